@@ -1,0 +1,101 @@
+#include "app/form1.h"
+
+#include <string>
+
+namespace tolvane {
+
+namespace {
+constexpr const char* kSliderCaptions[kChannels] = {"Ch0 ", "Ch1 ", "Ch2 ", "Ch3 ", "Ch4 ",  "Ch5 ",
+                                                    "Ch6 ", "Ch7 ", "Ch8 ", "Ch9 ", "Ch 10 ", "Ch11 "};
+}
+
+Form1::Form1(Platform& platformServices) : platform(platformServices) {
+    for (int p = 1; p <= 8; ++p) ComboPort.addItem("Comm" + std::to_string(p), p);
+    for (int c = 0; c < kChannels; ++c) {
+        CWSlide1[c].setCaption(kSliderCaptions[c]);
+        Text1[c].setText("0");
+        Text1[kChannels + c].setText("0 \u00B0");
+    }
+    CommandStart.setVisible(false);
+    CommandStop.setVisible(false);
+    LabelSeq.setCaption(std::string(kSequenceCaption) + "0");
+    LabelSeqEmu.setCaption(std::string(kSequenceCaption) + "0");
+    LabelStep.setCaption(kNoStepCaption);
+    CommandOffset.setCaption(std::string(kOffsetCaption) + "0");
+    LabelOffset.setCaption("0 bytes");
+    LabelByte.setCaption("0 bytes");
+    for (Frame* f : {&FrameFlash, &FrameRealEmu, &FrameSer, &FrameInfo}) f->setVisible(false);
+    Command1.setEnabled(false);
+    ProgressBarFlash.setVisible(false);
+    wireEvents();
+    Form_Load();
+}
+
+Form1::~Form1() {
+    if (!ended_) Form_Terminate();
+}
+
+void Form1::wireEvents() {
+    Quit.onClick = [this] { Quit_Click(); };
+    FreshProg.onClick = [this] { FreshProg_Click(); };
+    Emu.onClick = [this] { Emu_Click(); };
+    Serial.onClick = [this] { Serial_Click(); };
+
+    CommandAdd.onClick = [this] { stepEntry.CommandAdd_Click(); };
+    CommandRem.onClick = [this] { stepEntry.CommandRem_Click(); };
+    CommandReplace.onClick = [this] { stepEntry.CommandReplace_Click(); };
+    ListSequence.onDblClick = [this] { stepEntry.ListSequence_DblClick(); };
+    ListSequence.onMouseDown = [this] { reordering.ListSequence_MouseDown(); };
+    ListSequence.onMouseUp = [this] { reordering.ListSequence_MouseUp(); };
+
+    CommandUp.onClick = [this] { navigation.CommandUp_Click(); };
+    CommandDwn.onClick = [this] { navigation.CommandDwn_Click(); };
+    CommandMoreSeq.onClick = [this] { navigation.CommandMoreSeq_Click(); };
+    CommandLessSeq.onClick = [this] { navigation.CommandLessSeq_Click(); };
+    CommandClear.onClick = [this] { navigation.CommandClear_Click(); };
+    CommandClearAll.onClick = [this] { navigation.CommandClearAll_Click(); };
+
+    CommandBrk.onClick = [this] { breakpoints.CommandBrk_Click(); };
+    CommandResBrk.onClick = [this] { breakpoints.CommandResBrk_Click(); };
+
+    for (int c = 0; c < kChannels; ++c)
+        CWSlide1[c].onChange = [this, c](int value) { liveControl.CWSlide1_ValueChanged(c, value); };
+    CommandStart.onClick = [this] { liveControl.CommandStart_Click(); };
+    CommandStop.onClick = [this] { liveControl.CommandStop_Click(); };
+}
+
+void Form1::Form_Load() {
+    SaveCounter = 0;
+    platform.timer.setInterval(20);
+    transfer.ReadInProgress = 0;
+    transfer.ProgramInProgress = 0;
+    transfer.AbortRequested = 0;
+    transfer.EraseInProgress = 0;
+    breakpoints.ResetBreakPoints();
+    data.DataInit();
+}
+
+void Form1::Form_Unload() { liveControl.CommandStop_Click(); }
+
+void Form1::Form_Terminate() { liveControl.CommandStop_Click(); }
+
+void Form1::Quit_Click() {
+    liveControl.CommandStop_Click();
+    // The program ends here: the closing handlers do not run.
+    ended_ = true;
+    if (onEndProgram) onEndProgram();
+}
+
+void Form1::togglePanel(MenuItem& item, std::initializer_list<Frame*> panels) {
+    const bool show = !item.checked();
+    item.setChecked(show);
+    for (Frame* f : panels) f->setVisible(show);
+}
+
+void Form1::FreshProg_Click() { togglePanel(FreshProg, {&FrameFlash}); }
+
+void Form1::Emu_Click() { togglePanel(Emu, {&FrameRealEmu}); }
+
+void Form1::Serial_Click() { togglePanel(Serial, {&FrameSer, &FrameInfo}); }
+
+}  // namespace tolvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace tolvane {
+
+// What every control has: an enabled and a visible flag, and one view that
+// mirrors it. Handlers capture controls by address, so controls never move.
+class Control {
+public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control() = default;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) {
+        if (enabled == enabled_) return;
+        enabled_ = enabled;
+        notify();
+    }
+    bool visible() const { return visible_; }
+    void setVisible(bool visible) {
+        if (visible == visible_) return;
+        visible_ = visible;
+        notify();
+    }
+
+    // The skin refreshes its widget from here after every change of the model.
+    void setViewUpdate(std::function<void()> update) { viewUpdate_ = std::move(update); }
+
+protected:
+    void notify() {
+        if (viewUpdate_) viewUpdate_();
+    }
+
+private:
+    bool enabled_ = true;
+    bool visible_ = true;
+    std::function<void()> viewUpdate_;
+};
+
+// A control that shows a caption.
+class CaptionedControl : public Control {
+public:
+    explicit CaptionedControl(std::string caption = {}) : caption_(std::move(caption)) {}
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption) {
+        if (caption == caption_) return;
+        caption_ = std::move(caption);
+        notify();
+    }
+
+private:
+    std::string caption_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,41 @@
+#include "controls/list_box.h"
+
+namespace tolvane {
+
+void ListBox::AddItem(std::string text, int index) {
+    if (index < 0 || index > ListCount()) index = ListCount();
+    lines_.insert(lines_.begin() + index, std::move(text));
+    // The selected line stays selected when lines go in before it.
+    if (listIndex_ >= index) ++listIndex_;
+    tell(Change::Inserted, index);
+}
+
+void ListBox::RemoveItem(int index) {
+    if (index < 0 || index >= ListCount()) return;
+    lines_.erase(lines_.begin() + index);
+    if (listIndex_ == index)
+        listIndex_ = -1;
+    else if (listIndex_ > index)
+        --listIndex_;
+    tell(Change::Removed, index);
+}
+
+void ListBox::setList(int index, std::string text) {
+    if (index < 0 || index >= ListCount() || lines_[index] == text) return;
+    lines_[index] = std::move(text);
+    tell(Change::TextChanged, index);
+}
+
+void ListBox::Clear() {
+    lines_.clear();
+    listIndex_ = -1;
+    tell(Change::Cleared, -1);
+}
+
+void ListBox::setListIndex(int index) {
+    if (index < -1 || index >= ListCount() || index == listIndex_) return;
+    listIndex_ = index;
+    tell(Change::SelectionChanged, index);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/control.h"
+
+namespace tolvane {
+
+// A single-selection list. The view hears of each change line by line, so a
+// command over a full list does not redraw it for every line.
+class ListBox : public Control {
+public:
+    enum class Change { Inserted, Removed, TextChanged, Cleared, SelectionChanged };
+
+    int ListCount() const { return static_cast<int>(lines_.size()); }
+    int ListIndex() const { return listIndex_; }
+    const std::string& List(int index) const { return lines_.at(index); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+    // Inserts before index; an index at or past the end appends.
+    void AddItem(std::string text, int index);
+    void RemoveItem(int index);
+    void setList(int index, std::string text);
+    void Clear();
+    // -1 clears the selection; other values out of range are ignored.
+    void setListIndex(int index);
+
+    // The user's mouse on the list; the view selects the line under the
+    // pointer before it reports the press and while the button is held.
+    void mouseDown() {
+        if (onMouseDown) onMouseDown();
+    }
+    void mouseUp() {
+        if (onMouseUp) onMouseUp();
+    }
+    void dblClick() {
+        if (onDblClick) onDblClick();
+    }
+
+    std::function<void()> onMouseDown;
+    std::function<void()> onMouseUp;
+    std::function<void()> onDblClick;
+
+    void setListView(std::function<void(Change, int index)> view) { listView_ = std::move(view); }
+
+private:
+    void tell(Change change, int index) {
+        if (listView_) listView_(change, index);
+    }
+
+    std::vector<std::string> lines_;
+    int listIndex_ = -1;
+    std::function<void(Change, int)> listView_;
+};
+
+}  // namespace tolvane

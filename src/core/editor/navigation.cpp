@@ -1,0 +1,63 @@
+#include "editor/navigation.h"
+
+#include <string>
+
+namespace tolvane {
+
+void Navigation::select(int line) {
+    ui_.ListSequence.setListIndex(line);
+    entry_.ShowStep(static_cast<std::int16_t>(line));
+}
+
+void Navigation::CommandUp_Click() {
+    const int i = ui_.ListSequence.ListIndex();
+    const int n = ui_.ListSequence.ListCount();
+    if (i == n - 1) {
+        if (n > 0) select(0);
+    } else if (i < n - 1) {
+        select(i + 1);
+    }
+}
+
+void Navigation::CommandDwn_Click() {
+    const int i = ui_.ListSequence.ListIndex();
+    const int n = ui_.ListSequence.ListCount();
+    if (i == 0)
+        select(n - 1);
+    else if (i > 0)
+        select(i - 1);
+}
+
+void Navigation::changeSequence(int by) {
+    const int next = data_.CurrentSeq + by;
+    if (next >= 0 && next < kSequences) {
+        transfer_.BufferToData();
+        ui_.ListSequence.Clear();
+        breaks_.ResetBreakPoints();
+        data_.CurrentSeq = static_cast<std::uint8_t>(next);
+        transfer_.DataToBuffer();
+    }
+    const std::string seq = std::to_string(data_.CurrentSeq);
+    ui_.LabelSeq.setCaption(kSequenceCaption + seq);
+    ui_.LabelSeqEmu.setCaption(kSequenceCaption + seq);
+    ui_.LabelStep.setCaption(kNoStepCaption);
+    ui_.CommandOffset.setCaption(kOffsetCaption + seq);
+    ui_.LabelOffset.setCaption(std::to_string(data_.SeqOffset[data_.CurrentSeq]) + " bytes");
+}
+
+void Navigation::CommandClear_Click() {
+    ui_.ListSequence.Clear();
+    breaks_.ResetBreakPoints();
+    ui_.LabelStep.setCaption(kNoStepCaption);
+}
+
+void Navigation::CommandClearAll_Click() {
+    ui_.ListSequence.Clear();
+    breaks_.ResetBreakPoints();
+    data_.DataInit();
+    data_.CurrentSeq = 0;
+    ui_.LabelSeq.setCaption(std::string(kSequenceCaption) + "0");
+    ui_.LabelStep.setCaption(kNoStepCaption);
+}
+
+}  // namespace tolvane

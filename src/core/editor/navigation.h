@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editor/editor_controls.h"
+#include "editor/step_entry.h"
+#include "emu/breakpoints.h"
+#include "model/sequence_transfer.h"
+
+namespace tolvane {
+
+// Stepping through the steps, switching and clearing sequences.
+class Navigation {
+public:
+    Navigation(EditorControls& ui, SequenceData& data, SequenceTransfer& transfer, Breakpoints& breaks,
+               StepEntry& entry)
+        : ui_(ui), data_(data), transfer_(transfer), breaks_(breaks), entry_(entry) {}
+
+    void CommandUp_Click();
+    void CommandDwn_Click();
+    void CommandLessSeq_Click() { changeSequence(-1); }
+    void CommandMoreSeq_Click() { changeSequence(+1); }
+    void CommandClear_Click();
+    void CommandClearAll_Click();
+
+private:
+    void select(int line);
+    void changeSequence(int by);
+
+    EditorControls& ui_;
+    SequenceData& data_;
+    SequenceTransfer& transfer_;
+    Breakpoints& breaks_;
+    StepEntry& entry_;
+};
+
+}  // namespace tolvane

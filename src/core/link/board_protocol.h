@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tolvane::board {
+
+inline constexpr std::uint8_t kControlOffFrame = 0;
+inline constexpr std::uint8_t kControlOnFrame = 1;
+inline constexpr std::uint8_t kProgramFrame = 2;
+inline constexpr std::uint8_t kEmuStartFrame = 3;
+inline constexpr std::uint8_t kEmuStopFrame = 4;
+inline constexpr std::uint8_t kReadFrame = 6;
+inline constexpr std::uint8_t kEraseFrame = 7;
+inline constexpr std::uint8_t kResetFrame = 17;
+inline constexpr std::uint8_t kAckByte = 255;
+inline constexpr int kReadHeaderBytes = 66;
+inline constexpr int kProgramHeaderBytes = 67;
+inline constexpr int kBlockBytes = 256;
+
+inline constexpr const char* kLineSettings = "9600,N,8,2";
+
+// Channels 0 to 7 have the codes 8 to 15, channels 8 to 11 the codes 40 to 43.
+constexpr std::uint8_t positionCode(int channel) {
+    return static_cast<std::uint8_t>(channel < 8 ? 8 + channel : 32 + channel);
+}
+
+}  // namespace tolvane::board

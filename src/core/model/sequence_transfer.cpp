@@ -1,0 +1,73 @@
+#include "model/sequence_transfer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/numbers.h"
+#include "model/step_line.h"
+
+namespace tolvane {
+
+void SequenceTransfer::BufferToData() {
+    const int seq = data_.CurrentSeq;
+    data_.SeqStepCount[seq] = static_cast<std::int16_t>(ListSequence.ListCount());
+    StoredSequence& stored = data_.SeqData[seq];
+    for (int step = 0; step < kSteps; ++step) {
+        const StepRows& rows = data_.EditBuffer[step];
+        // Values the store cannot hold are kept at its limits rather than wrapped.
+        for (int c = 0; c < kChannels; ++c)
+            stored.Positions[step][c] = static_cast<std::uint8_t>(std::clamp(rows[c], 0, kMaxPosition));
+        stored.Durations[step] = static_cast<std::int16_t>(
+            std::clamp<std::int32_t>(rows[kDurationRow], INT16_MIN, INT16_MAX));
+    }
+    OffsetCalc();
+}
+
+void SequenceTransfer::DataToBuffer() {
+    const int seq = data_.CurrentSeq;
+    const int n = std::clamp<int>(data_.SeqStepCount[seq], 0, kSteps);
+    const StoredSequence& stored = data_.SeqData[seq];
+    for (int step = 0; step < n; ++step) {
+        StepRows& rows = data_.EditBuffer[step];
+        for (int c = 0; c < kChannels; ++c) rows[c] = stored.Positions[step][c];
+        rows[kDurationRow] = stored.Durations[step];
+    }
+    const std::string sep = regional_.decimalSeparator();
+    for (int step = 0; step < n; ++step)
+        ListSequence.AddItem(storedStepLine(data_.EditBuffer[step], sep), ListSequence.ListCount());
+}
+
+void SequenceTransfer::OffsetCalc() {
+    std::int32_t total = 0;
+    for (int s = 0; s < kSequences; ++s) total += data_.SeqStepCount[s] * kBytesPerStep;
+    data_.TotalBytes = total;
+    std::int32_t below = 0;
+    for (int s = 0; s < kSequences; ++s) {
+        data_.SeqOffset[s] = data_.SeqStepCount[s] == 0 ? 0 : below;
+        below += data_.SeqStepCount[s] * kBytesPerStep;
+    }
+    LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
+    if (data_.TotalBytes > kFlashBytes)
+        messages_.information("Program", "Out of memory: too many steps. Max # of bytes is " +
+                                             std::to_string(kFlashBytes) + "!");
+}
+
+void SequenceTransfer::ListToBuffer() {
+    const std::string sep = regional_.decimalSeparator();
+    const int n = std::min(ListSequence.ListCount(), kSteps);
+    for (int i = 0; i < n; ++i) {
+        const auto fields = splitFields(ListSequence.List(i));
+        StepRows& rows = data_.EditBuffer[i];
+        // A field that holds no number cannot come from the program; its cell keeps its value.
+        for (int j = 0; j < kChannels && j < static_cast<int>(fields.size()); ++j)
+            if (auto a = parseNumber(removeAll(fields[j], kDegreeSuffix), sep))
+                rows[j] = positionFromAngle(*a);
+        if (fields.size() > kChannels)
+            if (auto d = parseNumber(removeAll(fields[kChannels], kMsSuffix), sep))
+                rows[kDurationRow] = static_cast<std::int32_t>(
+                    std::clamp(roundHalfEven(*d), double{INT32_MIN}, double{INT32_MAX}));
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "controls/label.h"
+#include "controls/list_box.h"
+#include "controls/message_boxes.h"
+#include "controls/regional_settings.h"
+#include "model/sequence_data.h"
+
+namespace tolvane {
+
+// Moves the current sequence between the step list, the edit buffer and the
+// store, and keeps the flash offsets and the byte total.
+class SequenceTransfer {
+public:
+    SequenceTransfer(ListBox& list, Label& labelByte, SequenceData& data, MessageBoxes& messages,
+                     RegionalSettings& regional)
+        : ListSequence(list), LabelByte(labelByte), data_(data), messages_(messages),
+          regional_(regional) {}
+
+    void BufferToData();
+    void DataToBuffer();
+    void OffsetCalc();
+    void ListToBuffer();
+
+private:
+    ListBox& ListSequence;
+    Label& LabelByte;
+    SequenceData& data_;
+    MessageBoxes& messages_;
+    RegionalSettings& regional_;
+};
+
+}  // namespace tolvane

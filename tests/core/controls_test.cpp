@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "controls/list_box.h"
+#include "controls/num_edit.h"
+#include "controls/option_group.h"
+#include "controls/slider.h"
+#include "controls/toggle.h"
+
+namespace tolvane {
+namespace {
+
+TEST(ControlEvents, ValueFromCodeRaisesLikeAUserAndSameValueRaisesNothing) {
+    Slider slider("Ch0 ", 0, 255, 128);
+    std::vector<int> seen;
+    slider.onChange = [&](int v) { seen.push_back(v); };
+    slider.setValue(200);
+    slider.setValue(200);
+    slider.setValue(999);  // kept on the scale
+    slider.setValue(255);
+    EXPECT_EQ(seen, (std::vector<int>{200, 255}));
+}
+
+TEST(ControlEvents, HandlerThatSetsItsToggleBackRunsOnceMoreThenStops) {
+    Toggle toggle("PC Control Enable");
+    std::vector<bool> seen;
+    toggle.onChange = [&](bool v) {
+        seen.push_back(v);
+        toggle.setValue(false);
+    };
+    toggle.press();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(toggle.value());
+}
+
+TEST(ControlEvents, DisabledToggleIgnoresTheUserButNotTheProgram) {
+    Toggle toggle("Real Emu");
+    int calls = 0;
+    toggle.onChange = [&](bool) { ++calls; };
+    toggle.setEnabled(false);
+    toggle.press();
+    EXPECT_FALSE(toggle.value());
+    toggle.setValue(true);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ControlEvents, NumEditKeepsItsRangeAndSteps) {
+    NumEdit box(20, 1000000, 20, 500, " ms");
+    box.setValue(0);
+    EXPECT_EQ(box.value(), 20);
+    box.stepUp();
+    EXPECT_EQ(box.value(), 40);
+    box.setValue(2e6);
+    EXPECT_EQ(box.value(), 1000000);
+}
+
+TEST(ControlEvents, OptionGroupChoosesOneOrNone) {
+    OptionGroup group({"Previous", "Next"});
+    EXPECT_EQ(group.chosen(), -1);
+    group.click(1);
+    EXPECT_EQ(group.chosen(), 1);
+    group.setOptionEnabled(0, false);
+    group.click(0);
+    EXPECT_EQ(group.chosen(), 1);
+    group.clear();
+    EXPECT_EQ(group.chosen(), -1);
+}
+
+TEST(ListBoxModel, SelectionFollowsItsLineAndViewHearsEachChange) {
+    ListBox list;
+    std::vector<std::pair<ListBox::Change, int>> heard;
+    list.setListView([&](ListBox::Change c, int i) { heard.emplace_back(c, i); });
+    list.AddItem("A", 0);
+    list.AddItem("C", 5);  // past the end appends
+    list.AddItem("B", 1);
+    EXPECT_EQ(list.lines(), (std::vector<std::string>{"A", "B", "C"}));
+    list.setListIndex(2);
+    list.AddItem("0", 0);
+    EXPECT_EQ(list.ListIndex(), 3);
+    list.RemoveItem(0);
+    EXPECT_EQ(list.ListIndex(), 2);
+    list.setList(2, "C");  // same text: nothing to tell
+    list.RemoveItem(2);
+    EXPECT_EQ(list.ListIndex(), -1);
+    list.setListIndex(7);
+    EXPECT_EQ(list.ListIndex(), -1);
+    using C = ListBox::Change;
+    EXPECT_EQ(heard, (std::vector<std::pair<C, int>>{{C::Inserted, 0},
+                                                    {C::Inserted, 1},
+                                                    {C::Inserted, 1},
+                                                    {C::SelectionChanged, 2},
+                                                    {C::Inserted, 0},
+                                                    {C::Removed, 0},
+                                                    {C::Removed, 2}}));
+}
+
+}  // namespace
+}  // namespace tolvane

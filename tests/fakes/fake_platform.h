@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls/platform.h"
+
+namespace tolvane::test {
+
+struct FakeMessages : MessageBoxes {
+    struct Shown {
+        std::string title;
+        std::string text;
+        bool operator==(const Shown&) const = default;
+    };
+    void information(const std::string& title, const std::string& text) override {
+        shown.push_back({title, text});
+    }
+    std::vector<Shown> shown;
+};
+
+struct FakeFileDialog : FileDialog {
+    std::optional<std::string> showSave(const FileDialogRequest& r) override { return answer(r, true); }
+    std::optional<std::string> showOpen(const FileDialogRequest& r) override { return answer(r, false); }
+
+    struct Request {
+        FileDialogRequest request;
+        bool save;
+    };
+    // What the next dialogs return; a missing answer is a cancel.
+    std::deque<std::optional<std::string>> answers;
+    std::vector<Request> requests;
+
+private:
+    std::optional<std::string> answer(const FileDialogRequest& r, bool save) {
+        requests.push_back({r, save});
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+struct FakeSerialPort : SerialPort {
+    void setCommPort(std::int16_t port) override { commPort_ = port; }
+    std::int16_t commPort() const override { return commPort_; }
+    void setInBufferSize(int bytes) override { inBufferSize = bytes; }
+    void setSettings(const std::string& s) override { settings = s; }
+    bool portOpen() const override { return open; }
+    void setPortOpen(bool o) override { open = o && openSucceeds; }
+    void setInputMode(int mode) override { inputMode = mode; }
+    void setInputLen(int bytes) override { inputLen = bytes; }
+    std::vector<std::uint8_t> input() override {
+        std::size_t n = inputLen == 0 ? waiting.size() : std::min<std::size_t>(inputLen, waiting.size());
+        std::vector<std::uint8_t> out(waiting.begin(), waiting.begin() + static_cast<long>(n));
+        waiting.erase(waiting.begin(), waiting.begin() + static_cast<long>(n));
+        return out;
+    }
+    int inBufferCount() const override { return static_cast<int>(waiting.size()); }
+    void setInBufferCount(int count) override {
+        if (count == 0) waiting.clear();
+    }
+    void setRThreshold(int bytes) override { rThreshold = bytes; }
+    void output(const std::vector<std::uint8_t>& bytes) override {
+        written.insert(written.end(), bytes.begin(), bytes.end());
+        ++outputCalls;
+    }
+    int commEvent() const override { return kCommEventReceive; }
+
+    // Bytes from the board: queued, then the receive event as the real port raises it.
+    void receive(const std::vector<std::uint8_t>& bytes) {
+        waiting.insert(waiting.end(), bytes.begin(), bytes.end());
+        while (rThreshold > 0 && static_cast<int>(waiting.size()) >= rThreshold && onComm) {
+            std::size_t before = waiting.size();
+            onComm();
+            if (waiting.size() == before) break;
+        }
+    }
+
+    bool open = false;
+    bool openSucceeds = true;
+    std::int16_t commPort_ = 1;
+    int inBufferSize = 0;
+    std::string settings;
+    int inputMode = 0;
+    int inputLen = 0;
+    int rThreshold = 0;
+    std::deque<std::uint8_t> waiting;
+    std::vector<std::uint8_t> written;
+    int outputCalls = 0;
+};
+
+struct FakeTimer : PeriodicTimer {
+    void setInterval(std::int32_t ms) override { interval_ = ms; }
+    std::int32_t interval() const override { return interval_; }
+    void start() override { running_ = true; }
+    void stop() override { running_ = false; }
+    bool running() const override { return running_; }
+    void tick() {
+        if (running_ && onTick) onTick();
+    }
+    std::int32_t interval_ = 0;
+    bool running_ = false;
+};
+
+struct FakePump : EventPump {
+    void PumpEvents() override {
+        ++passes;
+        if (onPump) onPump();
+    }
+    std::function<void()> onPump;
+    int passes = 0;
+};
+
+struct FakeRegional : RegionalSettings {
+    std::string decimalSeparator() const override { return separator; }
+    std::string separator = ".";
+};
+
+// Every platform service as a recording fake.
+struct FakePlatform {
+    FakeMessages messages;
+    FakeFileDialog fileDialog;
+    FakeSerialPort port;
+    FakeTimer timer;
+    FakePump pump;
+    FakeRegional regional;
+    Platform platform{messages, fileDialog, port, timer, pump, regional};
+};
+
+}  // namespace tolvane::test
