@@ -36,6 +36,8 @@ Form1::~Form1() {
 }
 
 void Form1::wireEvents() {
+    SaveBuffer.onClick = [this] { sequenceFiles.SaveBuffer_Click(); };
+    LoadBuffer.onClick = [this] { sequenceFiles.LoadBuffer_Click(); };
     Quit.onClick = [this] { Quit_Click(); };
     FreshProg.onClick = [this] { FreshProg_Click(); };
     Emu.onClick = [this] { Emu_Click(); };

@@ -21,6 +21,7 @@
 #include "editor/reordering.h"
 #include "editor/step_entry.h"
 #include "emu/breakpoints.h"
+#include "files/sequence_files.h"
 #include "link/board_link.h"
 #include "link/live_control.h"
 #include "link/transfer_state.h"
@@ -135,6 +136,9 @@ public:
                         platform.regional};
     Navigation navigation{editorControls, data, sequenceTransfer, breakpoints, stepEntry};
     Reordering reordering{ListSequence, sequenceTransfer, breakpoints};
+    SequenceFiles sequenceFiles{
+        SaveCounter,  data,     sequenceTransfer,    breakpoints,       navigation,
+        ListSequence, LabelSeq, platform.fileDialog, platform.messages, platform.regional};
 
 private:
     void wireEvents();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/sequence_data.h"
+
+namespace tolvane {
+
+// The sequence file as bytes: ASCII, every line ended by CR LF.
+std::string writeSequenceFile(const SequenceStore& store);
+
+// Reads a whole file into a fresh store; any format error gives nothing, so a
+// caller never sees half a file. Lines may end in CR LF or in LF alone.
+std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator);
+
+}  // namespace tolvane

@@ -1,0 +1,229 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+
+#include "bindings.h"
+#include "step_list_widget.h"
+
+namespace tolvane::gui {
+
+namespace {
+
+template <typename W>
+W* place(W* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QString indexedName(const char* name, int index) { return QStringLiteral("%1_%2").arg(name).arg(index); }
+
+QPushButton* button(QWidget* parent, CommandButton& model, const char* name, int x, int y, int w, int h) {
+    auto* b = place(new QPushButton(parent), name, x, y, w, h);
+    bindButton(b, model);
+    return b;
+}
+
+QPushButton* toggle(QWidget* parent, Toggle& model, const char* name, int x, int y, int w, int h) {
+    auto* b = place(new QPushButton(parent), name, x, y, w, h);
+    b->setProperty("toggle", true);
+    bindToggle(b, model);
+    return b;
+}
+
+QLabel* label(QWidget* parent, Label& model, const char* name, int x, int y, int w, int h) {
+    auto* l = place(new QLabel(parent), name, x, y, w, h);
+    bindLabel(l, model);
+    return l;
+}
+
+QGroupBox* frame(QWidget* parent, Frame& model, const char* name, int x, int y, int w, int h) {
+    auto* g = place(new QGroupBox(parent), name, x, y, w, h);
+    bindFrame(g, model);
+    return g;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form_(form) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setStyleSheet(QStringLiteral(
+        "QPushButton[toggle=\"true\"] { border: 1px solid #7a7a7a; border-radius: 4px; padding: 2px 6px;"
+        "  background: #e6e6e6; }"
+        "QPushButton[toggle=\"true\"]:checked { background: #3aa757; color: white; border-color: #2a7a40; }"
+        "QPushButton[toggle=\"true\"]:disabled { color: #9a9a9a; background: #f0f0f0; }"
+        "QLineEdit[angle=\"true\"] { background: #f4f4f4; }"));
+
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    buildMenus();
+    buildManualPanel(client);
+    buildRightColumn(client);
+    buildStepEditing(client);
+    bindWindow(this, form_.window);
+
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frameRect = frameGeometry();
+        frameRect.moveCenter(screen->availableGeometry().center());
+        move(frameRect.topLeft());
+    }
+}
+
+void MainWindow::buildMenus() {
+    auto addMenu = [this](MenuItem& top, std::initializer_list<std::pair<MenuItem*, bool>> items) {
+        QMenu* menu = menuBar()->addMenu(qs(top.caption()));
+        menu->setObjectName(qs(top.caption()));
+        for (auto [item, checkable] : items) {
+            QAction* a = menu->addAction(QString());
+            a->setCheckable(checkable);
+            bindMenuItem(a, *item);
+        }
+    };
+    addMenu(form_.File, {{&form_.SaveBuffer, false}, {&form_.LoadBuffer, false}, {&form_.Quit, false}});
+    addMenu(form_.Advanced,
+            {{&form_.FreshProg, true}, {&form_.Emu, true}, {&form_.Serial, true}, {&form_.Resetting, false}});
+    for (QAction* a : menuBar()->findChildren<QAction*>()) a->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void MainWindow::buildManualPanel(QWidget* client) {
+    QGroupBox* man = frame(client, form_.FrameMan, "FrameMan", 4, 2, 516, 411);
+    button(man, form_.CommandMoreSeq, "CommandMoreSeq", 10, 14, 32, 26);
+    button(man, form_.CommandLessSeq, "CommandLessSeq", 46, 14, 32, 26);
+    QLabel* seq = label(man, form_.LabelSeq, "LabelSeq", 96, 14, 150, 26);
+    QLabel* step = label(man, form_.LabelStep, "LabelStep", 262, 14, 150, 26);
+    QFont strong = seq->font();
+    strong.setBold(true);
+    seq->setFont(strong);
+    step->setFont(strong);
+
+    constexpr int kColumn = 42;
+    constexpr int kLeft = 6;
+    QFont small = man->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    for (int c = 0; c < kChannels; ++c) {
+        const int x = kLeft + c * kColumn;
+        auto* caption = new QLabel(qs(form_.CWSlide1[c].caption()).trimmed(), man);
+        caption->setObjectName(indexedName("CWSlide1Caption", c));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setGeometry(x, 46, kColumn, 18);
+        caption->setFont(small);
+
+        auto* slider = new QSlider(Qt::Vertical, man);
+        slider->setObjectName(indexedName("CWSlide1", c));
+        slider->setGeometry(x + (kColumn - 24) / 2, 66, 24, 238);
+        slider->setTickPosition(QSlider::TicksBothSides);
+        slider->setTickInterval(32);
+        slider->setPageStep(16);
+        bindSlider(slider, form_.CWSlide1[c]);
+
+        auto* angle = new QLineEdit(man);
+        angle->setObjectName(indexedName("Text1", kChannels + c));
+        angle->setGeometry(x + 1, 310, kColumn - 2, 22);
+        angle->setAlignment(Qt::AlignCenter);
+        angle->setReadOnly(true);
+        angle->setProperty("angle", true);
+        angle->setFont(small);
+        angle->setTextMargins(0, 0, 0, 0);
+        bindTextBox(angle, form_.Text1[kChannels + c]);
+
+        auto* offset = new QLineEdit(man);
+        offset->setObjectName(indexedName("Text1", c));
+        offset->setGeometry(x + 1, 336, kColumn - 2, 22);
+        offset->setAlignment(Qt::AlignCenter);
+        offset->setFont(small);
+        offset->setTextMargins(0, 0, 0, 0);
+        bindTextBox(offset, form_.Text1[c]);
+    }
+
+    button(man, form_.CommandUpdate, "CommandUpdate", 10, 372, 80, 28);
+    auto* durationLabel = label(man, form_.Label1, "Label1", 250, 372, 100, 28);
+    durationLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* duration = place(new QDoubleSpinBox(man), "CWNumEditTimeStep", 358, 372, 148, 28);
+    duration->setAlignment(Qt::AlignRight);
+    bindNumEdit(duration, form_.CWNumEditTimeStep);
+}
+
+void MainWindow::buildRightColumn(QWidget* client) {
+    constexpr int kX = 526;
+    constexpr int kW = 319;
+    label(client, form_.Label2, "Label2", kX, 6, 150, 20);
+    auto* combo = place(new QComboBox(client), "ComboPort", kX, 26, 120, 26);
+    bindCombo(combo, form_.ComboPort);
+    toggle(client, form_.CWButtonMainOnOff, "CWButtonMainOnOff", kX + 150, 12, kW - 150, 36);
+    // Never shown: their click procedures are called by other handlers.
+    button(client, form_.CommandStart, "CommandStart", 0, 0, 0, 0);
+    button(client, form_.CommandStop, "CommandStop", 0, 0, 0, 0);
+
+    QGroupBox* ser = frame(client, form_.FrameSer, "FrameSer", kX, 58, 150, 112);
+    auto* echo = place(new QLineEdit(ser), "Echo", 8, 24, 134, 26);
+    echo->setReadOnly(true);
+    bindTextBox(echo, form_.Echo);
+    button(ser, form_.CommandInBuff, "CommandInBuff", 8, 58, 80, 28);
+
+    QGroupBox* info = frame(client, form_.FrameInfo, "FrameInfo", kX + 156, 58, kW - 156, 112);
+    label(info, form_.LabelByteCapt, "LabelByteCapt", 8, 22, 80, 20);
+    label(info, form_.LabelByte, "LabelByte", 8, 42, 140, 20);
+    label(info, form_.CommandOffset, "CommandOffset", 8, 64, 140, 20);
+    label(info, form_.LabelOffset, "LabelOffset", 8, 84, 140, 20);
+
+    QGroupBox* flash = frame(client, form_.FrameFlash, "FrameFlash", kX, 174, kW, 96);
+    const int bw = (kW - 16 - 12) / 4;
+    button(flash, form_.CommandFlash, "CommandFlash", 8, 24, bw, 30);
+    button(flash, form_.CommandRead, "CommandRead", 8 + (bw + 4), 24, bw, 30);
+    button(flash, form_.CommandErase, "CommandErase", 8 + 2 * (bw + 4), 24, bw, 30);
+    button(flash, form_.Command1, "Command1", 8 + 3 * (bw + 4), 24, bw, 30);
+    auto* progress = place(new QProgressBar(flash), "ProgressBarFlash", 8, 62, kW - 16, 22);
+    bindProgress(progress, form_.ProgressBarFlash);
+
+    QGroupBox* real = frame(client, form_.FrameRealEmu, "FrameRealEmu", kX, 274, kW, 52);
+    toggle(real, form_.CWButtonRealEmu, "CWButtonRealEmu", 8, 20, 110, 26);
+    label(real, form_.LabelSeqEmu, "LabelSeqEmu", 130, 20, 170, 26);
+
+    QGroupBox* pc = frame(client, form_.FramePCEmu, "FramePCEmu", kX, 330, kW, 83);
+    toggle(pc, form_.CWButtonEmuPC, "CWButtonEmuPC", 8, 20, 90, 54);
+    button(pc, form_.CommandContinue, "CommandContinue", 104, 20, 96, 26);
+    button(pc, form_.CommandRepeat, "CommandRepeat", 104, 48, 96, 26);
+    button(pc, form_.CommandBrk, "CommandBrk", 204, 20, kW - 212, 26);
+    button(pc, form_.CommandResBrk, "CommandResBrk", 204, 48, kW - 212, 26);
+}
+
+void MainWindow::buildStepEditing(QWidget* client) {
+    auto* list = new StepListWidget(form_.ListSequence, client);
+    place(list, "ListSequence", 4, 419, 713, 251);
+
+    QGroupBox* edit = frame(client, form_.FrameBuffEdit, "FrameBuffEdit", 721, 415, 124, 255);
+    const int w = 124 - 16;
+    int y = 22;
+    for (auto [model, name] : {std::pair{&form_.CommandAdd, "CommandAdd"}, {&form_.CommandRem, "CommandRem"},
+                               {&form_.CommandReplace, "CommandReplace"}, {&form_.CommandClear, "CommandClear"},
+                               {&form_.CommandClearAll, "CommandClearAll"},
+                               {&form_.CommandInterpolate, "CommandInterpolate"}}) {
+        button(edit, *model, name, 8, y, w, 28);
+        y += 32;
+    }
+    button(edit, form_.CommandDwn, "CommandDwn", 8, 218, w / 2 - 2, 28);
+    button(edit, form_.CommandUp, "CommandUp", 8 + w / 2 + 2, 218, w / 2 - 2, 28);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    form_.Form_Unload();
+    event->accept();
+}
+
+}  // namespace tolvane::gui

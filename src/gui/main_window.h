@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "app/form1.h"
+
+namespace tolvane::gui {
+
+// The Qt skin of Form1: one widget per control model, named after it, placed
+// at fixed positions in a window of fixed size.
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(Form1& form, QWidget* parent = nullptr);
+
+    static constexpr int kClientWidth = 849;
+    static constexpr int kClientHeight = 674;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildManualPanel(QWidget* client);
+    void buildRightColumn(QWidget* client);
+    void buildStepEditing(QWidget* client);
+
+    Form1& form_;
+};
+
+}  // namespace tolvane::gui

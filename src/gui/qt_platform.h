@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+#include "controls/event_pump.h"
+#include "controls/message_boxes.h"
+#include "controls/periodic_timer.h"
+#include "controls/regional_settings.h"
+#include "controls/serial_port.h"
+
+class QWidget;
+
+namespace tolvane::gui {
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void information(const std::string& title, const std::string& text) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+class QtRegionalSettings : public RegionalSettings {
+public:
+    std::string decimalSeparator() const override;
+};
+
+class QtEventPump : public EventPump {
+public:
+    // Sleeps until something happens, so a wait does not spin.
+    void PumpEvents() override;
+};
+
+class QtPeriodicTimer : public PeriodicTimer {
+public:
+    QtPeriodicTimer();
+    void setInterval(std::int32_t milliseconds) override;
+    std::int32_t interval() const override { return interval_; }
+    void start() override { timer_.start(); }
+    void stop() override { timer_.stop(); }
+    bool running() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+    std::int32_t interval_ = 0;
+};
+
+// The board's serial line on QSerialPort, with the receive event raised
+// whenever enough bytes wait.
+class QtSerialPort : public SerialPort {
+public:
+    QtSerialPort();
+    void setCommPort(std::int16_t port) override { commPort_ = port; }
+    std::int16_t commPort() const override { return commPort_; }
+    void setInBufferSize(int bytes) override { port_.setReadBufferSize(bytes); }
+    void setSettings(const std::string& settings) override;
+    bool portOpen() const override { return port_.isOpen(); }
+    void setPortOpen(bool open) override;
+    void setInputMode(int) override {}
+    void setInputLen(int bytes) override { inputLen_ = bytes; }
+    std::vector<std::uint8_t> input() override;
+    int inBufferCount() const override { return static_cast<int>(port_.bytesAvailable()); }
+    void setInBufferCount(int count) override;
+    void setRThreshold(int bytes) override;
+    void output(const std::vector<std::uint8_t>& bytes) override;
+    int commEvent() const override { return commEvent_; }
+
+    // The device a port number opens; a full path may stand in for tests.
+    void setDeviceOverride(const QString& device) { deviceOverride_ = device; }
+    static QString deviceForPort(int port);
+
+private:
+    void raiseReceiveEvents();
+
+    QSerialPort port_;
+    QString deviceOverride_;
+    std::int16_t commPort_ = 1;
+    int inputLen_ = 0;
+    int rThreshold_ = 0;
+    int commEvent_ = 0;
+    bool raising_ = false;
+};
+
+}  // namespace tolvane::gui

@@ -1,0 +1,115 @@
+#include "step_list_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+#include "bindings.h"
+
+namespace tolvane::gui {
+
+namespace {
+
+class ColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : nullptr;
+        if (style) style->drawControl(QStyle::CE_ItemViewItem, &background, painter, w);
+
+        const QStringList fields = index.data().toString().split('\t');
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                   : QPalette::Text));
+        QRect cell = option.rect;
+        int x = cell.left() + 4;
+        for (int i = 0; i < fields.size(); ++i) {
+            const int width = i < 12 ? StepListWidget::kAngleColumnWidth : StepListWidget::kDurationColumnWidth;
+            const Qt::Alignment align = i <= 12 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+            const int pad = i <= 12 ? 6 : 10;
+            QRect r(x, cell.top(), width - pad, cell.height());
+            if (i > 12) r = QRect(x + pad, cell.top(), cell.right() - x, cell.height());
+            painter->drawText(r, align, fields[i]);
+            x += width;
+        }
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+StepListWidget::StepListWidget(ListBox& model, QWidget* parent) : QListWidget(parent), model_(model) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new ColumnDelegate(this));
+    setUniformItemSizes(true);
+    for (const std::string& line : model_.lines()) addItem(qs(line));
+    showSelection();
+    model_.setListView([this](ListBox::Change c, int i) { apply(c, i); });
+    model_.setViewUpdate([this] {
+        setEnabled(model_.enabled());
+        setVisible(model_.visible());
+    });
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) { model_.setListIndex(row); });
+}
+
+StepListWidget::~StepListWidget() {
+    model_.setListView(nullptr);
+    model_.setViewUpdate(nullptr);
+}
+
+void StepListWidget::apply(ListBox::Change change, int index) {
+    QSignalBlocker block(this);
+    switch (change) {
+        case ListBox::Change::Inserted:
+            insertItem(index, qs(model_.List(index)));
+            break;
+        case ListBox::Change::Removed:
+            delete takeItem(index);
+            break;
+        case ListBox::Change::TextChanged:
+            item(index)->setText(qs(model_.List(index)));
+            break;
+        case ListBox::Change::Cleared:
+            clear();
+            break;
+        case ListBox::Change::SelectionChanged:
+            break;
+    }
+    showSelection();
+}
+
+void StepListWidget::showSelection() {
+    QSignalBlocker block(this);
+    const int row = model_.ListIndex();
+    if (row < 0) {
+        setCurrentRow(-1);
+        clearSelection();
+    } else {
+        setCurrentRow(row);
+        scrollToItem(item(row));
+    }
+}
+
+void StepListWidget::mousePressEvent(QMouseEvent* event) {
+    QListWidget::mousePressEvent(event);
+    model_.mouseDown();
+}
+
+void StepListWidget::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    model_.mouseUp();
+}
+
+void StepListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    model_.dblClick();
+}
+
+}  // namespace tolvane::gui

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "fakes/form_fixture.h"
+#include "main_window.h"
+#include "step_list_widget.h"
+
+namespace tolvane::test {
+namespace {
+
+class MainWindowTest : public FormTest {
+protected:
+    gui::MainWindow window{f()};
+
+    template <typename W>
+    W* widget(const QString& name) {
+        W* w = window.findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QAction* action(const std::string& caption) {
+        for (QAction* a : window.menuBar()->findChildren<QAction*>())
+            if (a->text().toStdString() == caption) return a;
+        ADD_FAILURE() << caption;
+        return nullptr;
+    }
+};
+
+TEST_F(MainWindowTest, FixedWindowWithTheModelsCaptions) {
+    EXPECT_EQ(window.windowTitle(), "Tolvane V 3.0");
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    struct Caption {
+        const char* widget;
+        std::string model;
+    };
+    for (const Caption& c : {Caption{"CommandFlash", f().CommandFlash.caption()},
+                             Caption{"CommandResBrk", f().CommandResBrk.caption()},
+                             Caption{"CommandErase", f().CommandErase.caption()},
+                             Caption{"CommandAdd", f().CommandAdd.caption()},
+                             Caption{"CommandUp", f().CommandUp.caption()},
+                             Caption{"CWButtonMainOnOff", f().CWButtonMainOnOff.caption()}})
+        EXPECT_EQ(widget<QPushButton>(c.widget)->text().toStdString(), c.model) << c.widget;
+    EXPECT_EQ(widget<QLabel>("LabelSeq")->text(), QString::fromUtf8("Sequence N\u00B0 0"));
+    EXPECT_EQ(widget<QLabel>("LabelStep")->text(), QString::fromUtf8("Step N\u00B0 ..."));
+    EXPECT_EQ(widget<QGroupBox>("FrameBuffEdit")->title(), "Buffer Editing");
+    EXPECT_EQ(widget<QLineEdit>("Text1_12")->text(), QString::fromUtf8("0 \u00B0"));
+    EXPECT_EQ(widget<QDoubleSpinBox>("CWNumEditTimeStep")->suffix(), " ms");
+    EXPECT_EQ(action("Save Buffer")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(action("Load Buffer")->shortcut(), QKeySequence("Ctrl+L"));
+    EXPECT_EQ(action("Quit")->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_TRUE(widget<QGroupBox>("FrameFlash")->isHidden());
+    EXPECT_FALSE(widget<QPushButton>("Command1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, SliderBindsBothWays) {
+    auto* slider = widget<QSlider>("CWSlide1_3");
+    slider->setValue(200);  // as the user's drag ends
+    EXPECT_EQ(f().CWSlide1[3].value(), 200);
+    EXPECT_EQ(widget<QLineEdit>("Text1_3")->text(), "72");
+    EXPECT_EQ(widget<QLineEdit>("Text1_15")->text(), QString::fromUtf8("36 \u00B0"));
+
+    f().CWSlide1[5].setValue(0);
+    EXPECT_EQ(widget<QSlider>("CWSlide1_5")->value(), 0);
+}
+
+TEST_F(MainWindowTest, PanelMenuShowsPanelsAndCheckMark) {
+    window.show();
+    QAction* serial = action("Advanced Debug Informations");
+    serial->trigger();
+    EXPECT_TRUE(serial->isChecked());
+    EXPECT_TRUE(widget<QGroupBox>("FrameSer")->isVisible());
+    EXPECT_TRUE(widget<QGroupBox>("FrameInfo")->isVisible());
+    serial->trigger();
+    EXPECT_FALSE(serial->isChecked());
+    EXPECT_FALSE(f().Serial.checked());
+    EXPECT_FALSE(widget<QGroupBox>("FrameSer")->isVisible());
+}
+
+TEST_F(MainWindowTest, ButtonClickReachesTheModel) {
+    QTest::mouseClick(widget<QPushButton>("CommandAdd"), Qt::LeftButton);
+    EXPECT_EQ(f().ListSequence.ListCount(), 1);
+    EXPECT_EQ(widget<QListWidget>("ListSequence")->count(), 1);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowRunsUnload) {
+    fakes.port.open = true;
+    window.show();
+    window.close();
+    EXPECT_EQ(fakes.port.written, (std::vector<std::uint8_t>{0}));
+}
+
+}  // namespace
+}  // namespace tolvane::test
