@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fakes/form_fixture.h"
+#include "files/sequence_file.h"
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Shown = FakeMessages::Shown;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const fs::path kData = TOLVANE_TEST_DATA;
+
+class SequenceFilesTest : public FormTest {
+protected:
+    SequenceFilesTest() {
+        dir = fs::temp_directory_path() / ("tolvane-files-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    ~SequenceFilesTest() override { fs::remove_all(dir); }
+
+    void save(const fs::path& path) {
+        fakes.fileDialog.answers.push_back(path.string());
+        f().SaveBuffer.click();
+    }
+    void load(const fs::path& path) {
+        fakes.fileDialog.answers.push_back(path.string());
+        f().LoadBuffer.click();
+    }
+    std::vector<std::string> filesInDir() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Three sequences with steps, the editor on sequence 2 with a breakpoint on its first step.
+    void editSomeSequences() {
+        addStep(200, 100);
+        addStep(10, 250);
+        f().CommandMoreSeq.click();
+        f().CommandMoreSeq.click();
+        addStep(255, 32767);
+        addStep(0, 20);
+        f().ListSequence.setListIndex(0);
+        f().CommandBrk.click();
+        fakes.messages.shown.clear();
+    }
+    bool anyBreakpoint() const {
+        for (const auto& step : form->data.EditBuffer)
+            if (step[kBreakRow] != 0) return true;
+        for (const auto& line : form->ListSequence.lines())
+            if (line.find("BREAK!") != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SequenceFilesTest, SaveThenLoadGivesTheSameSequencesWithSequenceZeroShown) {
+    editSomeSequences();
+    save(dir / "work.dat");
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Save", "Data Saved!"}}));
+    EXPECT_FALSE(anyBreakpoint());
+    const SequenceStore saved = f().data;
+    EXPECT_EQ(saved.SeqStepCount[2], 2);
+    EXPECT_EQ(readBytes(dir / "work.dat"), writeSequenceFile(saved));
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"work.dat"}));
+
+    // A file written with "." loads where "," is the separator.
+    fakes.regional.separator = ",";
+    restart();
+    fakes.messages.shown.clear();
+    load(dir / "work.dat");
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Data Loaded!"}}));
+    EXPECT_EQ(f().data.SeqStepCount, saved.SeqStepCount);
+    for (int s = 0; s < kSequences; ++s)
+        for (int t = 0; t < saved.SeqStepCount[s]; ++t) {
+            EXPECT_EQ(f().data.SeqData[s].Positions[t], saved.SeqData[s].Positions[t]);
+            EXPECT_EQ(f().data.SeqData[s].Durations[t], saved.SeqData[s].Durations[t]);
+        }
+    EXPECT_EQ(f().data.CurrentSeq, 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "36 \u00B0\t36 \u00B0\t36 \u00B0\t36 \u00B0\t36 \u00B0\t36 \u00B0\t36 \u00B0\t36 "
+                           "\u00B0\t36 \u00B0\t36 \u00B0\t36 \u00B0\t36 \u00B0\t100  ms\t",
+                           "-59 \u00B0\t-59 \u00B0\t-59 \u00B0\t-59 \u00B0\t-59 \u00B0\t-59 \u00B0\t-59 "
+                           "\u00B0\t-59 \u00B0\t-59 \u00B0\t-59 \u00B0\t-59 \u00B0\t-59 \u00B0\t250  ms\t"}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), -1);
+    EXPECT_EQ(f().data.EditBuffer[1][0], 10);
+    EXPECT_FALSE(anyBreakpoint());
+    EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 0");
+    EXPECT_EQ(f().LabelStep.caption(), "Step N\u00B0 ...");
+    EXPECT_EQ(f().LabelByte.caption(), "56 bytes");
+    EXPECT_EQ(f().data.SeqOffset[2], 28);
+}
+
+TEST_F(SequenceFilesTest, DialogsAskForTheFiltersExtensionNameAndReadOnlyBox) {
+    f().SaveBuffer.click();
+    f().LoadBuffer.click();
+    const auto& r = fakes.fileDialog.requests;
+    ASSERT_EQ(r.size(), 2u);
+    const std::string filter = "Data Files (*.dat)|*.dat|Text Files(*.txt)|*.txt|All Files (*.*)|*.*";
+    EXPECT_TRUE(r[0].save);
+    EXPECT_EQ(r[0].request.filter, filter);
+    EXPECT_EQ(r[0].request.defaultExtension, ".dat");
+    EXPECT_FALSE(r[0].request.hideReadOnly);
+    EXPECT_FALSE(r[1].save);
+    EXPECT_EQ(r[1].request.filter, filter);
+    EXPECT_EQ(r[1].request.defaultExtension, "");
+    EXPECT_EQ(r[1].request.proposedName, "");
+    EXPECT_TRUE(r[1].request.hideReadOnly);
+}
+
+TEST_F(SequenceFilesTest, SavesProposeNumberedNamesAlsoAfterACancel) {
+    f().SaveBuffer.click();  // cancelled
+    save(dir / "second.dat");
+    const auto& r = fakes.fileDialog.requests;
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].request.proposedName, "Sequences 1");
+    EXPECT_EQ(r[1].request.proposedName, "Sequences 2");
+    EXPECT_EQ(f().SaveCounter, 2);
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Save", "Data Saved!"}}));
+}
+
+TEST_F(SequenceFilesTest, CancelledSaveIsSilentButClearsBreakpointsAndStoresTheEditor) {
+    addStep(50, 300);
+    addStep(60, 300);
+    f().CommandBrk.click();
+    fakes.messages.shown.clear();
+    f().SaveBuffer.click();
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    EXPECT_FALSE(anyBreakpoint());
+
+    f().CommandClear.click();  // leaves the store behind
+    ASSERT_EQ(f().data.SeqStepCount[0], 2);
+    f().SaveBuffer.click();
+    EXPECT_EQ(f().data.SeqStepCount[0], 0);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(SequenceFilesTest, CancelledLoadLosesNothing) {
+    editSomeSequences();
+    const auto before = lines();
+    const SequenceStore store = f().data;
+    f().LoadBuffer.click();
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
+    EXPECT_EQ(f().data.CurrentSeq, 2);
+    EXPECT_EQ(f().data.SeqStepCount, store.SeqStepCount);
+    EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 2");
+}
+
+TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
+    std::string late = readBytes(kData / "example.dat");
+    late.resize(late.find("Sequence 15"));  // everything but the last header
+    writeBytes(dir / "late.dat", late);
+    writeBytes(dir / "empty.dat", "");
+    fs::create_directory(dir / "folder.dat");
+    editSomeSequences();
+    const auto before = lines();
+    const SequenceStore store = f().data;
+    for (const char* name : {"late.dat", "empty.dat", "folder.dat", "missing.dat"}) {
+        fakes.messages.shown.clear();
+        load(dir / name);
+        EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Format Error! Data Not Loaded!"}}))
+            << name;
+        EXPECT_EQ(lines(), before) << name;
+        EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1) << name;
+        EXPECT_EQ(f().data.CurrentSeq, 2) << name;
+        EXPECT_EQ(f().data.SeqStepCount, store.SeqStepCount) << name;
+        EXPECT_EQ(f().data.SeqData[0].Positions[0][0], 200) << name;
+        EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 2") << name;
+    }
+}
+
+TEST_F(SequenceFilesTest, TextNameAndHandMadeFileLoad) {
+    fs::copy_file(kData / "example.dat", dir / "copy.txt");
+    load(dir / "copy.txt");
+    EXPECT_EQ(f().data.SeqStepCount[0], 2);
+    EXPECT_EQ(f().ListSequence.ListCount(), 2);
+    EXPECT_EQ(f().data.EditBuffer[1][kDurationRow], 1000);
+
+    load(kData / "handmade.txt");
+    EXPECT_EQ(f().data.SeqStepCount[1], 2);
+    EXPECT_EQ(f().data.EditBuffer[0][0], 255);
+    EXPECT_EQ(f().data.EditBuffer[0][kDurationRow], 12);
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Data Loaded!"}, {"Load", "Data Loaded!"}}));
+}
+
+TEST_F(SequenceFilesTest, LoadOverTheBudgetWarnsAndStillLoads) {
+    SequenceStore full;
+    for (auto& count : full.SeqStepCount) count = kSteps;
+    writeBytes(dir / "full.dat", writeSequenceFile(full));
+    load(dir / "full.dat");
+    EXPECT_EQ(fakes.messages.shown,
+              (std::vector<Shown>{{"Program", "Out of memory: too many steps. Max # of bytes is 24064!"},
+                                  {"Load", "Data Loaded!"}}));
+    EXPECT_EQ(f().ListSequence.ListCount(), kSteps);
+    EXPECT_EQ(f().LabelByte.caption(), "57344 bytes");
+}
+
+TEST_F(SequenceFilesTest, SaveReplacesAnExistingFileWholeAndThroughALink) {
+    writeBytes(dir / "old.dat", std::string(5000, 'x'));
+    fs::create_symlink(dir / "old.dat", dir / "link.dat");
+    save(dir / "link.dat");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.dat"));
+    EXPECT_EQ(readBytes(dir / "old.dat"), readBytes(kData / "empty.dat"));
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"link.dat", "old.dat"}));
+}
+
+TEST_F(SequenceFilesTest, SaveThatCannotWriteSaysSoAndTouchesNothing) {
+    writeBytes(dir / "plain", "keep");
+    fs::create_directory(dir / "taken.dat");
+    writeBytes(dir / "taken.dat" / "inside", "keep");
+    for (const fs::path& target : {dir / "plain" / "x.dat", dir / "taken.dat", dir / "no" / "x.dat"}) {
+        fakes.messages.shown.clear();
+        save(target);
+        EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Save", "Data Not Saved!"}})) << target;
+    }
+    EXPECT_EQ(readBytes(dir / "plain"), "keep");
+    EXPECT_EQ(readBytes(dir / "taken.dat" / "inside"), "keep");
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"plain", "taken.dat"}));
+}
+
+}  // namespace
+}  // namespace tolvane::test
