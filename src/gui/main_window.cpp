@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
         "  background: #e6e6e6; }"
         "QPushButton[toggle=\"true\"]:checked { background: #3aa757; color: white; border-color: #2a7a40; }"
         "QPushButton[toggle=\"true\"]:disabled { color: #9a9a9a; background: #f0f0f0; }"
+        "QLineEdit[channel=\"true\"] { padding: 0px; border: 1px solid #a8a8a8; border-radius: 2px; }"
         "QLineEdit[angle=\"true\"] { background: #f4f4f4; }"));
 
     auto* client = new QWidget(this);
@@ -116,6 +118,9 @@ void MainWindow::buildManualPanel(QWidget* client) {
     constexpr int kLeft = 6;
     QFont small = man->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
+    // "-63.5 °" has to fit a channel's width.
+    QFont angleFont = man->font();
+    angleFont.setPointSizeF(angleFont.pointSizeF() * 0.8);
     for (int c = 0; c < kChannels; ++c) {
         const int x = kLeft + c * kColumn;
         auto* caption = new QLabel(qs(form_.CWSlide1[c].caption()).trimmed(), man);
@@ -138,7 +143,8 @@ void MainWindow::buildManualPanel(QWidget* client) {
         angle->setAlignment(Qt::AlignCenter);
         angle->setReadOnly(true);
         angle->setProperty("angle", true);
-        angle->setFont(small);
+        angle->setProperty("channel", true);
+        angle->setFont(angleFont);
         angle->setTextMargins(0, 0, 0, 0);
         bindTextBox(angle, form_.Text1[kChannels + c]);
 
@@ -147,6 +153,7 @@ void MainWindow::buildManualPanel(QWidget* client) {
         offset->setGeometry(x + 1, 336, kColumn - 2, 22);
         offset->setAlignment(Qt::AlignCenter);
         offset->setFont(small);
+        offset->setProperty("channel", true);
         offset->setTextMargins(0, 0, 0, 0);
         bindTextBox(offset, form_.Text1[c]);
     }
@@ -183,11 +190,17 @@ void MainWindow::buildRightColumn(QWidget* client) {
     label(info, form_.LabelOffset, "LabelOffset", 8, 84, 140, 20);
 
     QGroupBox* flash = frame(client, form_.FrameFlash, "FrameFlash", kX, 174, kW, 96);
-    const int bw = (kW - 16 - 12) / 4;
-    button(flash, form_.CommandFlash, "CommandFlash", 8, 24, bw, 30);
-    button(flash, form_.CommandRead, "CommandRead", 8 + (bw + 4), 24, bw, 30);
-    button(flash, form_.CommandErase, "CommandErase", 8 + 2 * (bw + 4), 24, bw, 30);
-    button(flash, form_.Command1, "Command1", 8 + 3 * (bw + 4), 24, bw, 30);
+    auto* row = place(new QWidget(flash), "FlashButtons", 4, 20, kW - 8, 38);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(4, 2, 4, 2);
+    rowLayout->setSpacing(4);
+    // Wider captions get more room, so "Program  Seq." is not cut.
+    for (auto [model, name] : {std::pair{&form_.CommandFlash, "CommandFlash"}, {&form_.CommandRead, "CommandRead"},
+                               {&form_.CommandErase, "CommandErase"}, {&form_.Command1, "Command1"}}) {
+        QPushButton* b = button(row, *model, name, 0, 0, 0, 30);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 12);
+        rowLayout->addWidget(b, static_cast<int>(model->caption().size()));
+    }
     auto* progress = place(new QProgressBar(flash), "ProgressBarFlash", 8, 62, kW - 16, 22);
     bindProgress(progress, form_.ProgressBarFlash);
 

@@ -41,6 +41,12 @@ public:
         }
         painter->restore();
     }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(StepListWidget::kLineWidth);
+        return size;
+    }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ public:
 
     static constexpr int kAngleColumnWidth = 46;
     static constexpr int kDurationColumnWidth = 66;
+    static constexpr int kLineWidth = 12 * kAngleColumnWidth + kDurationColumnWidth + 60;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "fakes/form_fixture.h"
+#include "main_window.h"
+#include "step_list_widget.h"
+
+namespace tolvane::test {
+namespace {
+
+class StepListWidgetTest : public FormTest {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 4; ++i) {
+            f().ListSequence.setListIndex(i - 1);
+            addStep(100 + i, 100);
+        }
+        f().ListSequence.setListIndex(-1);
+        window.show();
+    }
+
+    QPoint centreOf(int row) { return list->visualItemRect(list->item(row)).center(); }
+    void send(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+    void press(int row) { send(QEvent::MouseButtonPress, centreOf(row), Qt::LeftButton); }
+    void moveHeld(int row) { send(QEvent::MouseMove, centreOf(row), Qt::LeftButton); }
+    void release(int row) { send(QEvent::MouseButtonRelease, centreOf(row), Qt::NoButton); }
+    std::vector<int> order() {
+        std::vector<int> out;
+        for (int i = 0; i < f().ListSequence.ListCount(); ++i) out.push_back(f().data.EditBuffer[i][0]);
+        return out;
+    }
+
+    gui::MainWindow window{f()};
+    QListWidget* list = window.findChild<QListWidget*>("ListSequence");
+};
+
+TEST_F(StepListWidgetTest, DraggingALineWithTheButtonHeldMovesTheStep) {
+    press(0);
+    moveHeld(1);
+    moveHeld(2);
+    release(2);
+    EXPECT_EQ(order(), (std::vector<int>{101, 102, 100, 103}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 2);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(list->item(2)->text().toStdString(), f().ListSequence.List(2));
+}
+
+TEST_F(StepListWidgetTest, APlainClickSelectsAndMovesNothing) {
+    press(3);
+    release(3);
+    EXPECT_EQ(order(), (std::vector<int>{100, 101, 102, 103}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 3);
+}
+
+TEST_F(StepListWidgetTest, ModelChangesShowLineByLine) {
+    f().ListSequence.setListIndex(1);
+    f().CommandBrk.click();
+    EXPECT_TRUE(list->item(1)->text().endsWith("\tBREAK!"));
+    EXPECT_EQ(list->currentRow(), 1);
+    f().CommandRem.click();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentRow(), 1);
+    f().CommandClearAll.click();
+    EXPECT_EQ(list->count(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane::test
