@@ -16,6 +16,7 @@
 #include <QSlider>
 
 #include "bindings.h"
+#include "dialog_interp_host.h"
 #include "step_list_widget.h"
 
 namespace tolvane::gui {
@@ -31,29 +32,30 @@ W* place(W* widget, const char* name, int x, int y, int w, int h) {
 
 QString indexedName(const char* name, int index) { return QStringLiteral("%1_%2").arg(name).arg(index); }
 
+// A new widget of kind W, named and placed, bound to its model.
+template <typename W, typename Model>
+W* bound(QWidget* parent, Model& model, void (*bind)(W*, Model&), const char* name, int x, int y, int w, int h) {
+    auto* widget = place(new W(parent), name, x, y, w, h);
+    bind(widget, model);
+    return widget;
+}
+
 QPushButton* button(QWidget* parent, CommandButton& model, const char* name, int x, int y, int w, int h) {
-    auto* b = place(new QPushButton(parent), name, x, y, w, h);
-    bindButton(b, model);
-    return b;
+    return bound<QPushButton>(parent, model, &bindButton, name, x, y, w, h);
 }
 
 QPushButton* toggle(QWidget* parent, Toggle& model, const char* name, int x, int y, int w, int h) {
-    auto* b = place(new QPushButton(parent), name, x, y, w, h);
+    QPushButton* b = bound<QPushButton>(parent, model, &bindToggle, name, x, y, w, h);
     b->setProperty("toggle", true);
-    bindToggle(b, model);
     return b;
 }
 
 QLabel* label(QWidget* parent, Label& model, const char* name, int x, int y, int w, int h) {
-    auto* l = place(new QLabel(parent), name, x, y, w, h);
-    bindLabel(l, model);
-    return l;
+    return bound<QLabel>(parent, model, &bindLabel, name, x, y, w, h);
 }
 
 QGroupBox* frame(QWidget* parent, Frame& model, const char* name, int x, int y, int w, int h) {
-    auto* g = place(new QGroupBox(parent), name, x, y, w, h);
-    bindFrame(g, model);
-    return g;
+    return bound<QGroupBox>(parent, model, &bindFrame, name, x, y, w, h);
 }
 
 }  // namespace
@@ -78,6 +80,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
     buildRightColumn(client);
     buildStepEditing(client);
     bindWindow(this, form_.window);
+    new DialogInterpHost(form_, this);
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
