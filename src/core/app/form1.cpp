@@ -59,6 +59,7 @@ void Form1::wireEvents() {
 
     CommandBrk.onClick = [this] { breakpoints.CommandBrk_Click(); };
     CommandResBrk.onClick = [this] { breakpoints.CommandResBrk_Click(); };
+    CommandInterpolate.onClick = [this] { CommandInterpolate_Click(); };
 
     for (int c = 0; c < kChannels; ++c)
         CWSlide1[c].onChange = [this, c](int value) { liveControl.CWSlide1_ValueChanged(c, value); };
@@ -99,5 +100,22 @@ void Form1::FreshProg_Click() { togglePanel(FreshProg, {&FrameFlash}); }
 void Form1::Emu_Click() { togglePanel(Emu, {&FrameRealEmu}); }
 
 void Form1::Serial_Click() { togglePanel(Serial, {&FrameSer, &FrameInfo}); }
+
+void Form1::CommandInterpolate_Click() {
+    if (ListSequence.ListCount() < 2) return;
+    if (ListSequence.ListIndex() < 0) return;
+    // Already open: there is never a second one.
+    if (dialogInterp_) return;
+    closedDialogInterp_.reset();
+    dialogInterp_ = std::make_unique<DialogInterp>(
+        DialogInterp::MainWindow{window, FrameBuffEdit, ListSequence, FrameMan, FramePCEmu}, interpolation,
+        [this] { dialogInterpClosed(); });
+    if (onDialogInterpOpened) onDialogInterpOpened(*dialogInterp_);
+}
+
+void Form1::dialogInterpClosed() {
+    closedDialogInterp_ = std::move(dialogInterp_);
+    if (onDialogInterpClosed) onDialogInterpClosed(*closedDialogInterp_);
+}
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "controls/combo_box.h"
 #include "controls/command_button.h"
@@ -22,6 +23,8 @@
 #include "editor/step_entry.h"
 #include "emu/breakpoints.h"
 #include "files/sequence_files.h"
+#include "interp/dialog_interp.h"
+#include "interp/interpolation.h"
 #include "link/board_link.h"
 #include "link/live_control.h"
 #include "link/transfer_state.h"
@@ -50,6 +53,13 @@ public:
 
     // Ends the program at once; set by whoever runs the event loop.
     std::function<void()> onEndProgram;
+
+    void CommandInterpolate_Click();
+    // The open interpolation dialog, or none.
+    DialogInterp* dialogInterp() const { return dialogInterp_.get(); }
+    // The skin shows and removes its window for the dialog from here.
+    std::function<void(DialogInterp&)> onDialogInterpOpened;
+    std::function<void(DialogInterp&)> onDialogInterpClosed;
 
     Window window{"Tolvane V 3.0"};
 
@@ -136,6 +146,8 @@ public:
                         platform.regional};
     Navigation navigation{editorControls, data, sequenceTransfer, breakpoints, stepEntry};
     Reordering reordering{ListSequence, sequenceTransfer, breakpoints};
+    Interpolation interpolation{ListSequence, LabelStep,         sequenceTransfer,
+                                breakpoints,  platform.messages, platform.regional};
     SequenceFiles sequenceFiles{
         SaveCounter,  data,     sequenceTransfer,    breakpoints,       navigation,
         ListSequence, LabelSeq, platform.fileDialog, platform.messages, platform.regional};
@@ -145,6 +157,11 @@ private:
     static void togglePanel(MenuItem& item, std::initializer_list<Frame*> panels);
 
     bool ended_ = false;
+    void dialogInterpClosed();
+    std::unique_ptr<DialogInterp> dialogInterp_;
+    // "OK" closes the dialog from inside its own handler, so the closed
+    // instance is only destroyed at the next opening or with the window.
+    std::unique_ptr<DialogInterp> closedDialogInterp_;
 };
 
 }  // namespace tolvane

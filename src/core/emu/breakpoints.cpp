@@ -34,4 +34,12 @@ void Breakpoints::moveFlag(int from, int to) {
     data_.EditBuffer[to][kBreakRow] = moved;
 }
 
+void Breakpoints::replaceLineFlags(int line, int count) {
+    if (line < 0 || line >= kSteps || count < 1) return;
+    const int added = count - 1;
+    for (int i = kSteps - 1; i >= line + count; --i)
+        data_.EditBuffer[i][kBreakRow] = data_.EditBuffer[i - added][kBreakRow];
+    for (int i = line; i < line + count && i < kSteps; ++i) data_.EditBuffer[i][kBreakRow] = 0;
+}
+
 }  // namespace tolvane

@@ -17,6 +17,9 @@ public:
     // A line moved from one index to another takes its flag along, so that
     // flag and marker never disagree.
     void moveFlag(int from, int to);
+    // Line `line` gave way to `count` new lines without a marker: its flag goes
+    // with it, and the flags of the lines after it move down with their markers.
+    void replaceLineFlags(int line, int count);
 
 private:
     ListBox& ListSequence;
