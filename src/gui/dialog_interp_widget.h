@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+#include "interp/dialog_interp.h"
+
+class QDoubleSpinBox;
+class QPushButton;
+class QRadioButton;
+
+namespace tolvane::gui {
+
+// The Qt skin of DialogInterp: a small top-level window of fixed size, not
+// modal, without an owner, bound to one dialog model for its whole life.
+class DialogInterpWidget : public QDialog {
+public:
+    explicit DialogInterpWidget(DialogInterp& model);
+
+    static constexpr int kClientWidth = 375;
+    static constexpr int kClientHeight = 138;
+
+    QPushButton* okButton() const { return ok_; }
+
+protected:
+    // The close box and Escape land here: the model closes, and its owner
+    // then removes this window.
+    void reject() override;
+
+private:
+    DialogInterp& model_;
+    QPushButton* ok_ = nullptr;
+};
+
+}  // namespace tolvane::gui
