@@ -215,8 +215,7 @@ TEST(SequenceFileReadTest, FormatErrors) {
     for (const Case& c : cases) EXPECT_FALSE(readSequenceFile(c.text, ".")) << c.what;
 }
 
-// A field ends at every comma, so with "," as the separator a fraction never
-// reaches the number reader whole, and "." is no separator there.
+// With "," as the separator a comma belongs to the number, and "." is no separator.
 TEST(SequenceFileReadTest, FractionsCutForPositionsAndRoundForDurations) {
     struct Case {
         const char* position;
@@ -240,7 +239,12 @@ TEST(SequenceFileReadTest, FractionsCutForPositionsAndRoundForDurations) {
         if (dotted.find('.') != std::string::npos) {
             std::string commas = dotted;
             std::replace(commas.begin(), commas.end(), '.', ',');
-            EXPECT_FALSE(readSequenceFile(commas, ",")) << c.position << " " << c.duration;
+            auto withCommas = readSequenceFile(commas, ",");
+            ASSERT_EQ(withCommas.has_value(), c.position0.has_value()) << commas;
+            if (withCommas) {
+                EXPECT_EQ(withCommas->SeqData[0].Positions[0][0], *c.position0) << c.position;
+                EXPECT_EQ(withCommas->SeqData[0].Durations[0], *c.duration0) << c.duration;
+            }
             EXPECT_FALSE(readSequenceFile(dotted, ",")) << c.position << " " << c.duration;
         }
     }

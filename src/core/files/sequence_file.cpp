@@ -15,10 +15,13 @@ constexpr std::string_view kIndex = "Index";
 constexpr std::string_view kHeader = "Sequence ";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Hands out the file field by field: a field ends at a comma or at the end of a line.
+// Hands out the file field by field: a field ends at a comma or at the end of a
+// line. Where the comma is the decimal separator it is part of a number instead,
+// so that hand-made fractions read as they are written.
 class FieldReader {
 public:
-    explicit FieldReader(std::string_view bytes) : rest_(bytes) {}
+    FieldReader(std::string_view bytes, std::string_view decimalSeparator)
+        : rest_(bytes), stops_(decimalSeparator == "," ? "\n" : ",\n") {}
 
     std::optional<std::string_view> next() {
         if (rest_.empty()) {
@@ -27,7 +30,7 @@ public:
             afterComma_ = false;
             return std::string_view{};
         }
-        const std::size_t stop = rest_.find_first_of(",\n");
+        const std::size_t stop = rest_.find_first_of(stops_);
         std::string_view field = rest_.substr(0, stop);
         afterComma_ = stop != std::string_view::npos && rest_[stop] == ',';
         if (stop != std::string_view::npos && !afterComma_ && field.ends_with('\r')) field.remove_suffix(1);
@@ -37,6 +40,7 @@ public:
 
 private:
     std::string_view rest_;
+    std::string_view stops_;
     bool afterComma_ = false;
 };
 
@@ -100,7 +104,7 @@ std::string writeSequenceFile(const SequenceStore& store) {
 }
 
 std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator) {
-    FieldReader in(bytes);
+    FieldReader in(bytes, decimalSeparator);
     if (in.next() != kIndex) return std::nullopt;
     SequenceStore store;
     for (auto& count : store.SeqStepCount) {
