@@ -233,6 +233,33 @@ TEST_F(EditorTest, SwitchingSequencesStoresAndReloadsInTheStoredForm) {
     EXPECT_EQ(channel0Order(), (std::vector<int>{100, 101}));
 }
 
+TEST_F(EditorTest, LoadingAShorterSequenceLeavesTheOldRowsAboveItsCount) {
+    addSteps(3, 100);
+    f().CommandMoreSeq.click();
+    addSteps(1, 50);
+    f().CommandLessSeq.click();
+    f().CommandMoreSeq.click();
+    // Sequence 1 has one step; rows 1 and 2 still hold sequence 0's steps, and
+    // the next transfer copies them beyond the count where nothing reads them.
+    EXPECT_EQ(channel0Order(), (std::vector<int>{50}));
+    EXPECT_EQ(f().data.EditBuffer[1][0], 101);
+    EXPECT_EQ(f().data.EditBuffer[2][0], 102);
+    f().CommandLessSeq.click();
+    EXPECT_EQ(f().data.SeqStepCount[1], 1);
+    EXPECT_EQ(f().data.SeqData[1].Positions[2][0], 102);
+}
+
+TEST_F(EditorTest, OffsetCalcRefreshesOnlyTheByteTotal) {
+    addSteps(2);
+    f().CommandMoreSeq.click();
+    addSteps(1);
+    f().LabelOffset.setCaption("stale");
+    f().sequenceTransfer.OffsetCalc();
+    EXPECT_EQ(f().LabelOffset.caption(), "stale");
+    EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
+    EXPECT_EQ(f().data.SeqOffset[1], 28);
+}
+
 TEST_F(EditorTest, SequenceButtonsAtTheEndsChangeNoDataButRefreshLabels) {
     addSteps(2);
     f().ListSequence.setListIndex(1);
