@@ -99,17 +99,22 @@ void StepListWidget::showSelection() {
         clearSelection();
     } else {
         setCurrentRow(row);
+        item(row)->setSelected(true);
         scrollToItem(item(row));
     }
 }
 
+// A press below the last line clears Qt's selection but not the list's own, so
+// the view shows the model's selection again after every press and release.
 void StepListWidget::mousePressEvent(QMouseEvent* event) {
     QListWidget::mousePressEvent(event);
+    showSelection();
     model_.mouseDown();
 }
 
 void StepListWidget::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
+    showSelection();
     model_.mouseUp();
 }
 

@@ -57,6 +57,18 @@ TEST_F(StepListWidgetTest, APlainClickSelectsAndMovesNothing) {
     EXPECT_EQ(f().ListSequence.ListIndex(), 3);
 }
 
+TEST_F(StepListWidgetTest, AClickBelowTheLastLineKeepsTheSelectionShown) {
+    press(1);
+    release(1);
+    const QPoint below = centreOf(3) + QPoint(0, 4 * list->visualItemRect(list->item(3)).height());
+    send(QEvent::MouseButtonPress, below, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, below, Qt::NoButton);
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->row(list->selectedItems().front()), 1);
+    EXPECT_EQ(order(), (std::vector<int>{100, 101, 102, 103}));
+}
+
 TEST_F(StepListWidgetTest, ModelChangesShowLineByLine) {
     f().ListSequence.setListIndex(1);
     f().CommandBrk.click();
