@@ -152,3 +152,21 @@ TEST_F(DialogInterpWidgetTest, OptionsBindBothWays) {
 
 }  // namespace
 }  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+TEST_F(DialogInterpWidgetTest, MenuShortcutsRestWhileTheDialogIsOpen) {
+    pressInterpolate();
+    ASSERT_EQ(dialogs().size(), 1);
+    QWidget* dialog = dialogs().front();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(dialog, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(fakes.fileDialog.requests.empty());
+    EXPECT_EQ(f().SaveCounter, 0);
+}
+
+}  // namespace
+}  // namespace tolvane::test

@@ -94,6 +94,17 @@ TEST_F(MainWindowTest, ButtonClickReachesTheModel) {
     EXPECT_EQ(widget<QListWidget>("ListSequence")->count(), 1);
 }
 
+TEST_F(MainWindowTest, MenuShortcutsReachTheirCommands) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(fakes.fileDialog.requests.size(), 2);
+    EXPECT_TRUE(fakes.fileDialog.requests[0].save);
+    EXPECT_FALSE(fakes.fileDialog.requests[1].save);
+}
+
 TEST_F(MainWindowTest, ClosingTheWindowRunsUnload) {
     fakes.port.open = true;
     window.show();
