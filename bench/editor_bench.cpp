@@ -51,14 +51,16 @@ void run(benchmark::State& state, int lines, Command command, Restore restore) {
 void noRestore(Editor&) {}
 
 void BM_Add(benchmark::State& s) {
-    run(s, kSteps - 1, [](Form1& f) { f.CommandAdd.click(); },
+    run(
+        s, kSteps - 1, [](Form1& f) { f.CommandAdd.click(); },
         [](Editor& e) {
             e.form.CommandRem.click();
             e.form.ListSequence.setListIndex(100);
         });
 }
 void BM_Remove(benchmark::State& s) {
-    run(s, kSteps, [](Form1& f) { f.CommandRem.click(); },
+    run(
+        s, kSteps, [](Form1& f) { f.CommandRem.click(); },
         [](Editor& e) {
             e.form.ListSequence.setListIndex(99);
             e.form.CommandAdd.click();
@@ -66,7 +68,8 @@ void BM_Remove(benchmark::State& s) {
         });
 }
 void BM_Replace(benchmark::State& s) {
-    run(s, kSteps - 1,
+    run(
+        s, kSteps - 1,
         [](Form1& f) {
             f.ListSequence.setListIndex(100);
             f.CommandReplace.click();
@@ -74,10 +77,12 @@ void BM_Replace(benchmark::State& s) {
         noRestore);
 }
 void BM_StepForward(benchmark::State& s) {
-    run(s, kSteps, [](Form1& f) { f.CommandUp.click(); }, noRestore);
+    run(
+        s, kSteps, [](Form1& f) { f.CommandUp.click(); }, noRestore);
 }
 void BM_SetResetBreak(benchmark::State& s) {
-    run(s, kSteps,
+    run(
+        s, kSteps,
         [](Form1& f) {
             f.ListSequence.setListIndex(100);
             f.CommandBrk.click();
@@ -85,7 +90,8 @@ void BM_SetResetBreak(benchmark::State& s) {
         noRestore);
 }
 void BM_ResetAllBreak(benchmark::State& s) {
-    run(s, kSteps, [](Form1& f) { f.CommandResBrk.click(); },
+    run(
+        s, kSteps, [](Form1& f) { f.CommandResBrk.click(); },
         [](Editor& e) {
             e.form.ListSequence.setListIndex(100);
             e.form.CommandBrk.click();
@@ -103,7 +109,8 @@ void BM_SwitchSequence(benchmark::State& s) {
     }
 }
 void BM_Drag(benchmark::State& s) {
-    run(s, kSteps,
+    run(
+        s, kSteps,
         [](Form1& f) {
             f.ListSequence.setListIndex(0);
             f.ListSequence.mouseDown();
@@ -113,7 +120,8 @@ void BM_Drag(benchmark::State& s) {
         noRestore);
 }
 void BM_ClearSequence(benchmark::State& s) {
-    run(s, kSteps, [](Form1& f) { f.CommandClear.click(); }, [](Editor& e) { e.fill(kSteps); });
+    run(
+        s, kSteps, [](Form1& f) { f.CommandClear.click(); }, [](Editor& e) { e.fill(kSteps); });
 }
 
 BENCHMARK(BM_Add)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -34,7 +34,8 @@ QString indexedName(const char* name, int index) { return QStringLiteral("%1_%2"
 
 // A new widget of kind W, named and placed, bound to its model.
 template <typename W, typename Model>
-W* bound(QWidget* parent, Model& model, void (*bind)(W*, Model&), const char* name, int x, int y, int w, int h) {
+W* bound(QWidget* parent, Model& model, void (*bind)(W*, Model&), const char* name, int x, int y, int w,
+         int h) {
     auto* widget = place(new W(parent), name, x, y, w, h);
     bind(widget, model);
     return widget;
@@ -61,8 +62,8 @@ QGroupBox* frame(QWidget* parent, Frame& model, const char* name, int x, int y, 
 }  // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form_(form) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setStyleSheet(QStringLiteral(
         "QPushButton[toggle=\"true\"] { border: 1px solid #7a7a7a; border-radius: 4px; padding: 2px 6px;"
         "  background: #e6e6e6; }"
@@ -198,8 +199,10 @@ void MainWindow::buildRightColumn(QWidget* client) {
     rowLayout->setContentsMargins(4, 2, 4, 2);
     rowLayout->setSpacing(4);
     // Wider captions get more room, so "Program  Seq." is not cut.
-    for (auto [model, name] : {std::pair{&form_.CommandFlash, "CommandFlash"}, {&form_.CommandRead, "CommandRead"},
-                               {&form_.CommandErase, "CommandErase"}, {&form_.Command1, "Command1"}}) {
+    for (auto [model, name] : {std::pair{&form_.CommandFlash, "CommandFlash"},
+                               {&form_.CommandRead, "CommandRead"},
+                               {&form_.CommandErase, "CommandErase"},
+                               {&form_.Command1, "Command1"}}) {
         QPushButton* b = button(row, *model, name, 0, 0, 0, 30);
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 12);
         rowLayout->addWidget(b, static_cast<int>(model->caption().size()));
@@ -226,8 +229,10 @@ void MainWindow::buildStepEditing(QWidget* client) {
     QGroupBox* edit = frame(client, form_.FrameBuffEdit, "FrameBuffEdit", 721, 415, 124, 255);
     const int w = 124 - 16;
     int y = 22;
-    for (auto [model, name] : {std::pair{&form_.CommandAdd, "CommandAdd"}, {&form_.CommandRem, "CommandRem"},
-                               {&form_.CommandReplace, "CommandReplace"}, {&form_.CommandClear, "CommandClear"},
+    for (auto [model, name] : {std::pair{&form_.CommandAdd, "CommandAdd"},
+                               {&form_.CommandRem, "CommandRem"},
+                               {&form_.CommandReplace, "CommandReplace"},
+                               {&form_.CommandClear, "CommandClear"},
                                {&form_.CommandClearAll, "CommandClearAll"},
                                {&form_.CommandInterpolate, "CommandInterpolate"}}) {
         button(edit, *model, name, 8, y, w, 28);

@@ -51,7 +51,7 @@ void QtSerialPort::setSettings(const std::string& settings) {
     if (parts.size() != 4) return;
     port_.setBaudRate(parts[0].toInt());
     const QString parity = parts[1].toUpper();
-    port_.setParity(parity == "E" ? QSerialPort::EvenParity
+    port_.setParity(parity == "E"   ? QSerialPort::EvenParity
                     : parity == "O" ? QSerialPort::OddParity
                                     : QSerialPort::NoParity);
     port_.setDataBits(static_cast<QSerialPort::DataBits>(parts[2].toInt()));

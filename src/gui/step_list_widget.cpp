@@ -15,7 +15,8 @@ class ColumnDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
         background.text.clear();
@@ -31,8 +32,10 @@ public:
         QRect cell = option.rect;
         int x = cell.left() + 4;
         for (int i = 0; i < fields.size(); ++i) {
-            const int width = i < 12 ? StepListWidget::kAngleColumnWidth : StepListWidget::kDurationColumnWidth;
-            const Qt::Alignment align = i <= 12 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+            const int width =
+                i < 12 ? StepListWidget::kAngleColumnWidth : StepListWidget::kDurationColumnWidth;
+            const Qt::Alignment align =
+                i <= 12 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
             const int pad = i <= 12 ? 6 : 10;
             QRect r(x, cell.top(), width - pad, cell.height());
             if (i > 12) r = QRect(x + pad, cell.top(), cell.right() - x, cell.height());

@@ -87,12 +87,12 @@ TEST(ListBoxModel, SelectionFollowsItsLineAndViewHearsEachChange) {
     EXPECT_EQ(list.ListIndex(), -1);
     using C = ListBox::Change;
     EXPECT_EQ(heard, (std::vector<std::pair<C, int>>{{C::Inserted, 0},
-                                                    {C::Inserted, 1},
-                                                    {C::Inserted, 1},
-                                                    {C::SelectionChanged, 2},
-                                                    {C::Inserted, 0},
-                                                    {C::Removed, 0},
-                                                    {C::Removed, 2}}));
+                                                     {C::Inserted, 1},
+                                                     {C::Inserted, 1},
+                                                     {C::SelectionChanged, 2},
+                                                     {C::Inserted, 0},
+                                                     {C::Removed, 0},
+                                                     {C::Removed, 2}}));
 }
 
 }  // namespace

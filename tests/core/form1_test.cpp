@@ -12,14 +12,14 @@ TEST_F(StartupTest, PanelsMenusAndControlsStartAsDesigned) {
         const Frame& frame;
         bool visible;
     };
-    for (const Panel& p : {Panel{f().FrameMan, true}, Panel{f().FrameBuffEdit, true},
-                           Panel{f().FramePCEmu, true}, Panel{f().FrameFlash, false},
-                           Panel{f().FrameRealEmu, false}, Panel{f().FrameSer, false},
-                           Panel{f().FrameInfo, false}})
+    for (const Panel& p :
+         {Panel{f().FrameMan, true}, Panel{f().FrameBuffEdit, true}, Panel{f().FramePCEmu, true},
+          Panel{f().FrameFlash, false}, Panel{f().FrameRealEmu, false}, Panel{f().FrameSer, false},
+          Panel{f().FrameInfo, false}})
         EXPECT_EQ(p.frame.visible(), p.visible) << p.frame.caption();
 
-    for (const MenuItem* m : {&f().SaveBuffer, &f().LoadBuffer, &f().Quit, &f().FreshProg, &f().Emu,
-                              &f().Serial, &f().Resetting})
+    for (const MenuItem* m :
+         {&f().SaveBuffer, &f().LoadBuffer, &f().Quit, &f().FreshProg, &f().Emu, &f().Serial, &f().Resetting})
         EXPECT_FALSE(m->checked()) << m->caption();
     EXPECT_EQ(f().SaveBuffer.shortcut(), "Ctrl+S");
     EXPECT_EQ(f().LoadBuffer.shortcut(), "Ctrl+L");

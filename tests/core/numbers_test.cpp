@@ -1,6 +1,7 @@
+#include "model/numbers.h"
+
 #include <gtest/gtest.h>
 
-#include "model/numbers.h"
 #include "model/step_line.h"
 
 namespace tolvane {
@@ -12,9 +13,9 @@ TEST(Numbers, ShortestFormWithTheRegionalSeparator) {
         const char* sep;
         const char* text;
     };
-    for (const Case& c : {Case{63.5, ".", "63.5"}, Case{63.5, ",", "63,5"}, Case{-64, ".", "-64"},
-                          Case{-0.5, ",", "-0,5"}, Case{0.0, ".", "0"}, Case{-0.0, ".", "0"},
-                          Case{1000000, ".", "1000000"}, Case{20, ",", "20"}})
+    for (const Case& c :
+         {Case{63.5, ".", "63.5"}, Case{63.5, ",", "63,5"}, Case{-64, ".", "-64"}, Case{-0.5, ",", "-0,5"},
+          Case{0.0, ".", "0"}, Case{-0.0, ".", "0"}, Case{1000000, ".", "1000000"}, Case{20, ",", "20"}})
         EXPECT_EQ(formatNumber(c.value, c.sep), c.text) << c.value << " with " << c.sep;
 }
 
@@ -24,10 +25,11 @@ TEST(Numbers, ReadingAcceptsSpacesAndOnlyTheRegionalSeparator) {
         const char* sep;
         std::optional<double> value;
     };
-    for (const Case& c : {Case{" 3 ", ".", 3.0}, Case{"-0.5", ".", -0.5}, Case{"-0,5", ",", -0.5},
-                          Case{"12.5", ",", std::nullopt}, Case{"", ".", std::nullopt},
-                          Case{"-", ".", std::nullopt}, Case{"1e3", ".", std::nullopt},
-                          Case{"5-3", ".", std::nullopt}, Case{"+7", ".", 7.0}, Case{"abc", ".", std::nullopt}})
+    for (const Case& c :
+         {Case{" 3 ", ".", 3.0}, Case{"-0.5", ".", -0.5}, Case{"-0,5", ",", -0.5},
+          Case{"12.5", ",", std::nullopt}, Case{"", ".", std::nullopt}, Case{"-", ".", std::nullopt},
+          Case{"1e3", ".", std::nullopt}, Case{"5-3", ".", std::nullopt}, Case{"+7", ".", 7.0},
+          Case{"abc", ".", std::nullopt}})
         EXPECT_EQ(parseNumber(c.text, c.sep), c.value) << '"' << c.text << "\" with " << c.sep;
 }
 
@@ -44,7 +46,8 @@ TEST(StepLine, PositionsAndAnglesConvertBothWays) {
         const char* angle;
     };
     for (const char* sep : {".", ","})
-        for (const Case& c : {Case{255, "63.5"}, Case{127, "-0.5"}, Case{0, "-64"}, Case{128, "0"}, Case{129, "0.5"}}) {
+        for (const Case& c :
+             {Case{255, "63.5"}, Case{127, "-0.5"}, Case{0, "-64"}, Case{128, "0"}, Case{129, "0.5"}}) {
             std::string expected = c.angle;
             if (std::string(sep) == ",")
                 for (char& ch : expected)

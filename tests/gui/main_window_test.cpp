@@ -1,3 +1,5 @@
+#include "main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,7 +13,6 @@
 #include <QTest>
 
 #include "fakes/form_fixture.h"
-#include "main_window.h"
 #include "step_list_widget.h"
 
 namespace tolvane::test {
@@ -45,12 +46,12 @@ TEST_F(MainWindowTest, FixedWindowWithTheModelsCaptions) {
         const char* widget;
         std::string model;
     };
-    for (const Caption& c : {Caption{"CommandFlash", f().CommandFlash.caption()},
-                             Caption{"CommandResBrk", f().CommandResBrk.caption()},
-                             Caption{"CommandErase", f().CommandErase.caption()},
-                             Caption{"CommandAdd", f().CommandAdd.caption()},
-                             Caption{"CommandUp", f().CommandUp.caption()},
-                             Caption{"CWButtonMainOnOff", f().CWButtonMainOnOff.caption()}})
+    for (const Caption& c :
+         {Caption{"CommandFlash", f().CommandFlash.caption()},
+          Caption{"CommandResBrk", f().CommandResBrk.caption()},
+          Caption{"CommandErase", f().CommandErase.caption()},
+          Caption{"CommandAdd", f().CommandAdd.caption()}, Caption{"CommandUp", f().CommandUp.caption()},
+          Caption{"CWButtonMainOnOff", f().CWButtonMainOnOff.caption()}})
         EXPECT_EQ(widget<QPushButton>(c.widget)->text().toStdString(), c.model) << c.widget;
     EXPECT_EQ(widget<QLabel>("LabelSeq")->text(), QString::fromUtf8("Sequence N\u00B0 0"));
     EXPECT_EQ(widget<QLabel>("LabelStep")->text(), QString::fromUtf8("Step N\u00B0 ..."));

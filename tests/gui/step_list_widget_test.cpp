@@ -1,3 +1,5 @@
+#include "step_list_widget.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,7 +7,6 @@
 
 #include "fakes/form_fixture.h"
 #include "main_window.h"
-#include "step_list_widget.h"
 
 namespace tolvane::test {
 namespace {

@@ -5,7 +5,7 @@
 namespace tolvane {
 
 namespace {
-constexpr const char* kSliderCaptions[kChannels] = {"Ch0 ", "Ch1 ", "Ch2 ", "Ch3 ", "Ch4 ",  "Ch5 ",
+constexpr const char* kSliderCaptions[kChannels] = {"Ch0 ", "Ch1 ", "Ch2 ", "Ch3 ", "Ch4 ",   "Ch5 ",
                                                     "Ch6 ", "Ch7 ", "Ch8 ", "Ch9 ", "Ch 10 ", "Ch11 "};
 }
 

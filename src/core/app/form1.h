@@ -137,12 +137,12 @@ public:
 
     Platform& platform;
     BoardLink link{platform.port};
-    EditorControls editorControls{ListSequence, CWSlide1,      Text1,     CWNumEditTimeStep, LabelStep,
-                                  LabelSeq,     LabelSeqEmu,   CommandOffset, LabelOffset};
+    EditorControls editorControls{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
+                                  LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
     SequenceTransfer sequenceTransfer{ListSequence, LabelByte, data, platform.messages, platform.regional};
     Breakpoints breakpoints{ListSequence, data};
     LiveControl liveControl{CWSlide1, Text1, link, platform.regional};
-    StepEntry stepEntry{editorControls, data, sequenceTransfer, breakpoints, platform.messages,
+    StepEntry stepEntry{editorControls,   data, sequenceTransfer, breakpoints, platform.messages,
                         platform.regional};
     Navigation navigation{editorControls, data, sequenceTransfer, breakpoints, stepEntry};
     Reordering reordering{ListSequence, sequenceTransfer, breakpoints};

@@ -11,7 +11,10 @@ namespace tolvane {
 class NumEdit : public Control {
 public:
     NumEdit(double minimum, double maximum, double increment, double value, std::string suffix = {})
-        : min_(minimum), max_(maximum), increment_(increment), suffix_(std::move(suffix)),
+        : min_(minimum),
+          max_(maximum),
+          increment_(increment),
+          suffix_(std::move(suffix)),
           value_(std::clamp(value, minimum, maximum)) {}
 
     double value() const { return value_; }

@@ -10,8 +10,8 @@ namespace tolvane {
 bool StepEntry::addStep() {
     ListBox& list = ui_.ListSequence;
     if (list.ListCount() >= kSteps) {
-        messages_.information("Program", "Impossible add other lines, max # of lines is " +
-                                             std::to_string(kSteps) + "!");
+        messages_.information(
+            "Program", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
         return false;
     }
     const double duration = ui_.CWNumEditTimeStep.value();

@@ -14,7 +14,11 @@ class StepEntry {
 public:
     StepEntry(EditorControls& ui, SequenceData& data, SequenceTransfer& transfer, Breakpoints& breaks,
               MessageBoxes& messages, RegionalSettings& regional)
-        : ui_(ui), data_(data), transfer_(transfer), breaks_(breaks), messages_(messages),
+        : ui_(ui),
+          data_(data),
+          transfer_(transfer),
+          breaks_(breaks),
+          messages_(messages),
           regional_(regional) {}
 
     void CommandAdd_Click() { addStep(); }

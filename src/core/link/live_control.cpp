@@ -9,8 +9,7 @@
 namespace tolvane {
 
 void LiveControl::CWSlide1_ValueChanged(int Index, int Value) {
-    if (link_.PortOpen())
-        link_.sendFrame({board::positionCode(Index), static_cast<std::uint8_t>(Value)});
+    if (link_.PortOpen()) link_.sendFrame({board::positionCode(Index), static_cast<std::uint8_t>(Value)});
     const std::string sep = regional_.decimalSeparator();
     const int offset = Value - kMiddlePosition;
     Text1[Index].setText(formatNumber(offset, sep));

@@ -47,10 +47,9 @@ std::optional<double> parseNumber(std::string_view text, std::string_view decima
     }
     if (!digits) return std::nullopt;
     double value = 0;
-    auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value,
-                                     std::chars_format::fixed);
-    if (ec != std::errc{} || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
+    auto [end, ec] =
+        std::from_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
+    if (ec != std::errc{} || end != plain.data() + plain.size() || !std::isfinite(value)) return std::nullopt;
     return negative ? -value : value;
 }
 

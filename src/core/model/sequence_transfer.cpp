@@ -18,8 +18,8 @@ void SequenceTransfer::BufferToData() {
         // Values the store cannot hold are kept at its limits rather than wrapped.
         for (int c = 0; c < kChannels; ++c)
             stored.Positions[step][c] = static_cast<std::uint8_t>(std::clamp(rows[c], 0, kMaxPosition));
-        stored.Durations[step] = static_cast<std::int16_t>(
-            std::clamp<std::int32_t>(rows[kDurationRow], INT16_MIN, INT16_MAX));
+        stored.Durations[step] =
+            static_cast<std::int16_t>(std::clamp<std::int32_t>(rows[kDurationRow], INT16_MIN, INT16_MAX));
     }
     OffsetCalc();
 }

@@ -14,8 +14,7 @@ class SequenceTransfer {
 public:
     SequenceTransfer(ListBox& list, Label& labelByte, SequenceData& data, MessageBoxes& messages,
                      RegionalSettings& regional)
-        : ListSequence(list), LabelByte(labelByte), data_(data), messages_(messages),
-          regional_(regional) {}
+        : ListSequence(list), LabelByte(labelByte), data_(data), messages_(messages), regional_(regional) {}
 
     void BufferToData();
     void DataToBuffer();
