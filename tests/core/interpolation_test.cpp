@@ -299,6 +299,17 @@ TEST_F(InterpolationTest, EveryClosingGivesTheMainWindowBackInOrder) {
     }
 }
 
+TEST_F(InterpolationTest, ClosingTheMainWindowClosesTheDialog) {
+    addSteps({{0, 100}, {10, 100}});
+    bool closed = false;
+    f().onDialogInterpClosed = [&](DialogInterp&) { closed = true; };
+    ASSERT_NE(open(0), nullptr);
+    f().Form_Unload();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(f().dialogInterp(), nullptr);
+    expectMainWindowEnabled(true);
+}
+
 TEST_F(InterpolationTest, RefusalsLeaveEverythingAsItWasAndTheDialogOpen) {
     struct Case {
         const char* name;

@@ -78,7 +78,11 @@ void Form1::Form_Load() {
     data.DataInit();
 }
 
-void Form1::Form_Unload() { liveControl.CommandStop_Click(); }
+void Form1::Form_Unload() {
+    liveControl.CommandStop_Click();
+    // The dialog goes with its window, so that closing the window ends the program.
+    if (dialogInterp_) dialogInterp_->close();
+}
 
 void Form1::Form_Terminate() { liveControl.CommandStop_Click(); }
 
