@@ -80,7 +80,7 @@ void Form1::Form_Load() {
 
 void Form1::Form_Unload() {
     liveControl.CommandStop_Click();
-    // The dialog goes with its window, so that closing the window ends the program.
+    // The dialog belongs to the window and goes with it.
     if (dialogInterp_) dialogInterp_->close();
 }
 

@@ -57,16 +57,13 @@ void SequenceTransfer::ListToBuffer() {
     const std::string sep = regional_.decimalSeparator();
     const int n = std::min(ListSequence.ListCount(), kSteps);
     for (int i = 0; i < n; ++i) {
-        const auto fields = splitFields(ListSequence.List(i));
+        // A line that holds no step cannot come from the program; its row keeps its values.
+        const auto step = readStepLine(ListSequence.List(i), sep);
+        if (!step) continue;
         StepRows& rows = data_.EditBuffer[i];
-        // A field that holds no number cannot come from the program; its cell keeps its value.
-        for (int j = 0; j < kChannels && j < static_cast<int>(fields.size()); ++j)
-            if (auto a = parseNumber(removeAll(fields[j], kDegreeSuffix), sep))
-                rows[j] = positionFromAngle(*a);
-        if (fields.size() > kChannels)
-            if (auto d = parseNumber(removeAll(fields[kChannels], kMsSuffix), sep))
-                rows[kDurationRow] = static_cast<std::int32_t>(
-                    std::clamp(roundHalfEven(*d), double{INT32_MIN}, double{INT32_MAX}));
+        for (int c = 0; c < kChannels; ++c) rows[c] = positionFromAngle(step->angles[c]);
+        rows[kDurationRow] = static_cast<std::int32_t>(
+            std::clamp(roundHalfEven(step->duration), double{INT32_MIN}, double{INT32_MAX}));
     }
 }
 
