@@ -55,6 +55,8 @@ public:
     QtSerialPort();
     void setCommPort(std::int16_t port) override { commPort_ = port; }
     std::int16_t commPort() const override { return commPort_; }
+    std::string deviceFor(std::int16_t port) const override { return deviceForPort(port).toStdString(); }
+    PortFailure lastFailure() const override { return failure_; }
     void setInBufferSize(int bytes) override { port_.setReadBufferSize(bytes); }
     void setSettings(const std::string& settings) override;
     bool portOpen() const override { return port_.isOpen(); }
@@ -77,6 +79,7 @@ private:
 
     QSerialPort port_;
     QString deviceOverride_;
+    PortFailure failure_;
     std::int16_t commPort_ = 1;
     int inputLen_ = 0;
     int rThreshold_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,10 +49,24 @@ private:
 struct FakeSerialPort : SerialPort {
     void setCommPort(std::int16_t port) override { commPort_ = port; }
     std::int16_t commPort() const override { return commPort_; }
+    std::string deviceFor(std::int16_t port) const override {
+        auto it = devices.find(port);
+        return it == devices.end() ? std::string() : it->second;
+    }
+    PortFailure lastFailure() const override { return failure; }
     void setInBufferSize(int bytes) override { inBufferSize = bytes; }
     void setSettings(const std::string& s) override { settings = s; }
     bool portOpen() const override { return open; }
-    void setPortOpen(bool o) override { open = o && openSucceeds; }
+    void setPortOpen(bool o) override {
+        open = o && openSucceeds;
+        if (o) ++opens;
+    }
+    // The device went away: the port closes itself and tells once.
+    void unplug() {
+        open = false;
+        waiting.clear();
+        if (onLinkLost) onLinkLost();
+    }
     void setInputMode(int mode) override { inputMode = mode; }
     void setInputLen(int bytes) override { inputLen = bytes; }
     std::vector<std::uint8_t> input() override {
@@ -83,6 +98,9 @@ struct FakeSerialPort : SerialPort {
 
     bool open = false;
     bool openSucceeds = true;
+    int opens = 0;
+    std::map<int, std::string> devices{{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}};
+    PortFailure failure;
     std::int16_t commPort_ = 1;
     int inBufferSize = 0;
     std::string settings;

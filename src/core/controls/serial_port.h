@@ -7,6 +7,16 @@
 
 namespace tolvane {
 
+// Why the last open of the port failed, in words the user can act on.
+struct PortFailure {
+    // The device the port number maps to; empty when it maps to none.
+    std::string device;
+    std::string reason;
+    bool permissionDenied = false;
+    // The group that owns the device, where known.
+    std::string group;
+};
+
 // The serial line to the board, with the properties the program works with.
 class SerialPort {
 public:
@@ -16,12 +26,15 @@ public:
 
     virtual void setCommPort(std::int16_t port) = 0;
     virtual std::int16_t commPort() const = 0;
+    // The device a port number maps to right now; empty when there is none.
+    virtual std::string deviceFor(std::int16_t port) const = 0;
     virtual void setInBufferSize(int bytes) = 0;
     // "9600,N,8,2" and the like.
     virtual void setSettings(const std::string& settings) = 0;
     virtual bool portOpen() const = 0;
-    // Opening may fail; the port then stays closed.
+    // Opening may fail; the port then stays closed and lastFailure() says why.
     virtual void setPortOpen(bool open) = 0;
+    virtual PortFailure lastFailure() const = 0;
     // 1: input comes as bytes.
     virtual void setInputMode(int mode) = 0;
     // Most bytes one read of input takes; 0 means all waiting bytes.
@@ -38,6 +51,9 @@ public:
 
     // The receive event, raised on the window's thread.
     std::function<void()> onComm;
+    // Raised once when an open port fails (the device went away); the port
+    // has already closed itself.
+    std::function<void()> onLinkLost;
 };
 
 }  // namespace tolvane
