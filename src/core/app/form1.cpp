@@ -28,11 +28,14 @@ Form1::Form1(Platform& platformServices) : platform(platformServices) {
     Command1.setEnabled(false);
     ProgressBarFlash.setVisible(false);
     wireEvents();
+    portSelection.ComboPort_DropDown();
     Form_Load();
 }
 
 Form1::~Form1() {
     if (!ended_) Form_Terminate();
+    platform.port.onComm = nullptr;
+    platform.port.onLinkLost = nullptr;
 }
 
 void Form1::wireEvents() {
@@ -63,8 +66,22 @@ void Form1::wireEvents() {
 
     for (int c = 0; c < kChannels; ++c)
         CWSlide1[c].onChange = [this, c](int value) { liveControl.CWSlide1_ValueChanged(c, value); };
+    for (int b = 0; b < 2 * kChannels; ++b) {
+        Text1[b].onKeyPress = [this, b](int& key) { liveControl.Text1_KeyPress(b, key); };
+        Text1[b].onLostFocus = [this, b] { liveControl.Text1_LostFocus(b); };
+    }
+    CommandUpdate.onClick = [this] { liveControl.CommandUpdate_Click(); };
+    CWButtonMainOnOff.onChange = [this](bool v) { liveControl.CWButtonMainOnOff_ValueChanged(v); };
+    Resetting.onClick = [this] { liveControl.Resetting_Click(); };
     CommandStart.onClick = [this] { liveControl.CommandStart_Click(); };
     CommandStop.onClick = [this] { liveControl.CommandStop_Click(); };
+
+    ComboPort.onClick = [this] { portSelection.ComboPort_Click(); };
+    ComboPort.onDropDown = [this] { portSelection.ComboPort_DropDown(); };
+    platform.port.onComm = [this] { receiveHandler.MSComm1_OnComm(); };
+    platform.port.onLinkLost = [this] { portSelection.linkLost(); };
+    Echo.onClick = [this] { debugPanel.Echo_Click(); };
+    CommandInBuff.onClick = [this] { debugPanel.CommandInBuff_Click(); };
 }
 
 void Form1::Form_Load() {

@@ -26,7 +26,11 @@
 #include "interp/dialog_interp.h"
 #include "interp/interpolation.h"
 #include "link/board_link.h"
+#include "link/board_wait.h"
+#include "link/debug_panel.h"
 #include "link/live_control.h"
+#include "link/port_selection.h"
+#include "link/receive_handler.h"
 #include "link/transfer_state.h"
 #include "model/sequence_data.h"
 #include "model/sequence_transfer.h"
@@ -141,7 +145,13 @@ public:
                                   LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
     SequenceTransfer sequenceTransfer{ListSequence, LabelByte, data, platform.messages, platform.regional};
     Breakpoints breakpoints{ListSequence, data};
-    LiveControl liveControl{CWSlide1, Text1, link, platform.regional};
+    BoardWait boardWait{transfer, platform.pump, link};
+    PortSelection portSelection{ComboPort, platform.port, platform.messages};
+    ReceiveHandler receiveHandler{platform.port, transfer, Echo};
+    DebugPanel debugPanel{platform.port, Echo};
+    LiveControl liveControl{
+        CWSlide1,         Text1, {CWButtonMainOnOff, CWButtonRealEmu, CWButtonEmuPC}, link, platform.messages,
+        platform.regional};
     StepEntry stepEntry{editorControls,   data, sequenceTransfer, breakpoints, platform.messages,
                         platform.regional};
     Navigation navigation{editorControls, data, sequenceTransfer, breakpoints, stepEntry};

@@ -3,9 +3,13 @@
 namespace tolvane {
 
 bool BoardLink::sendFrame(std::initializer_list<std::uint8_t> frame) {
-    if (!port_.portOpen()) return false;
+    if (!port_.portOpen() || transferRunning_) return false;
     for (std::uint8_t b : frame) sendByte(b);
     return true;
+}
+
+void BoardLink::sendTransferByte(std::uint8_t byte) {
+    if (port_.portOpen()) sendByte(byte);
 }
 
 void BoardLink::sendByte(std::uint8_t byte) {

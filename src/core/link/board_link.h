@@ -8,20 +8,30 @@
 
 namespace tolvane {
 
-// Every byte for the board goes through here, one byte per send, and only
-// while the port is open.
+// The one gate to the line: every byte for the board goes through here, one
+// byte per send, and only while the port is open. While a transfer runs, the
+// other senders are held back here, so nothing slips between its bytes.
 class BoardLink {
 public:
     explicit BoardLink(SerialPort& port) : port_(port) {}
 
     bool PortOpen() const { return port_.portOpen(); }
-    // Sends the frame if the port is open; returns whether it was sent.
+    // Sends the frame if the port is open and no transfer runs; returns whether it was sent.
     bool sendFrame(std::initializer_list<std::uint8_t> frame);
-    void sendByte(std::uint8_t byte);
+
+    // A transfer owns the line until it ends.
+    void beginTransfer() { transferRunning_ = true; }
+    void endTransfer() { transferRunning_ = false; }
+    bool transferRunning() const { return transferRunning_; }
+    // A byte of the running transfer; sent only while the port is open.
+    void sendTransferByte(std::uint8_t byte);
 
 private:
+    void sendByte(std::uint8_t byte);
+
     SerialPort& port_;
     std::array<std::uint8_t, 1> TxBuffer{};
+    bool transferRunning_ = false;
 };
 
 }  // namespace tolvane

@@ -1,0 +1,9 @@
+#include "link/board_wait.h"
+
+namespace tolvane {
+
+WaitEnd BoardWait::waitForBoard() {
+    return waitUntil([this] { return transfer_.BoardAck != 0; });
+}
+
+}  // namespace tolvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "controls/serial_port.h"
+#include "controls/text_box.h"
+
+namespace tolvane {
+
+// The serial debug panel: what waits in the receive buffer, and a way to drop it.
+class DebugPanel {
+public:
+    DebugPanel(SerialPort& port, TextBox& echo) : MSComm1(port), Echo(echo) {}
+
+    void CommandInBuff_Click();
+    void Echo_Click();
+
+private:
+    SerialPort& MSComm1;
+    TextBox& Echo;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,30 @@
+#include "link/receive_handler.h"
+
+#include <string>
+
+#include "link/board_protocol.h"
+
+namespace tolvane {
+
+void ReceiveHandler::MSComm1_OnComm() {
+    if (MSComm1.commEvent() != SerialPort::kCommEventReceive) return;
+    if (transfer_.EraseInProgress || transfer_.ProgramInProgress) {
+        acknowledgement();
+    } else if (transfer_.ReadInProgress) {
+        if (readBranch) readBranch();
+    } else {
+        const auto bytes = MSComm1.input();
+        if (!bytes.empty()) Echo.setText(std::to_string(bytes.front()));
+    }
+}
+
+void ReceiveHandler::acknowledgement() {
+    const auto bytes = MSComm1.input();
+    if (bytes.empty()) return;
+    if (bytes.front() == board::kAckByte)
+        transfer_.BoardAck = -1;
+    else
+        Echo.setText("Error!");
+}
+
+}  // namespace tolvane

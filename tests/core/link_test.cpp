@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include "fakes/form_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class LinkTest : public FormTest {
+protected:
+    void openPort(int entry = 0) {
+        f().ComboPort.choose(entry);
+        ASSERT_TRUE(fakes.port.open);
+        fakes.port.written.clear();
+    }
+    Bytes sent() {
+        Bytes out = fakes.port.written;
+        fakes.port.written.clear();
+        return out;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& m : fakes.messages.shown) out.push_back(m.title + ": " + m.text);
+        return out;
+    }
+    // Types text into a box as keys, each judged by the handler, then Enter.
+    void type(int box, const std::string& keys) {
+        std::string text = f().Text1[box].text();
+        for (char k : keys)
+            if (f().Text1[box].keyPress(k) != 0) text.push_back(k);
+        f().Text1[box].setText(text);
+    }
+};
+
+TEST_F(LinkTest, ChoosingAPortOpensItAtTheLineSettingsAndLocksTheChoice) {
+    fakes.port.waiting = {1, 2, 3};
+    f().ComboPort.choose(2);
+    EXPECT_TRUE(fakes.port.open);
+    EXPECT_EQ(fakes.port.commPort(), 3);
+    EXPECT_EQ(fakes.port.settings, "9600,N,8,2");
+    EXPECT_GE(fakes.port.inBufferSize, 66 + 24064);
+    EXPECT_TRUE(fakes.port.waiting.empty()) << "stale bytes are dropped at open";
+    EXPECT_EQ(fakes.port.inputLen, 1);
+    EXPECT_EQ(fakes.port.rThreshold, 1);
+    EXPECT_EQ(fakes.port.inputMode, 1);
+    EXPECT_FALSE(f().ComboPort.enabled());
+    f().ComboPort.choose(1);
+    EXPECT_EQ(fakes.port.commPort(), 3) << "a second choice is impossible";
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(LinkTest, AFailedOpenNamesEntryDeviceAndReasonAndLeavesTheChoiceOpen) {
+    struct Case {
+        PortFailure failure;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"", "no serial device", false, ""},
+                  "Program: Impossible to open Comm2: no serial port is connected for it!"},
+             Case{{"/dev/ttyUSB0", "no such device", false, ""},
+                  "Program: Impossible to open Comm2 (/dev/ttyUSB0): no such device!"},
+             Case{{"/dev/ttyUSB0", "permission denied", true, "dialout"},
+                  "Program: Impossible to open Comm2 (/dev/ttyUSB0): permission denied! Your user must be in "
+                  "the "
+                  "group dialout, which owns the device."},
+             Case{{"/dev/ttyACM0", "permission denied", true, ""},
+                  "Program: Impossible to open Comm2 (/dev/ttyACM0): permission denied! Your user must be in "
+                  "the "
+                  "group that owns the device (usually dialout)."},
+         }) {
+        restart();
+        fakes.messages.shown.clear();
+        fakes.port.openSucceeds = false;
+        fakes.port.failure = c.failure;
+        f().ComboPort.choose(1);
+        EXPECT_FALSE(fakes.port.open);
+        EXPECT_TRUE(f().ComboPort.enabled());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+    }
+    // The same entry again, once the device is there.
+    fakes.port.openSucceeds = true;
+    f().ComboPort.choose(1);
+    EXPECT_TRUE(fakes.port.open);
+    EXPECT_FALSE(f().ComboPort.enabled());
+}
+
+TEST_F(LinkTest, EachEntrysToolTipNamesItsDeviceAsTheListOpens) {
+    EXPECT_EQ(f().ComboPort.item(0).toolTip, "/dev/ttyUSB0");
+    EXPECT_EQ(f().ComboPort.item(2).toolTip, "Comm3: no serial port");
+    fakes.port.devices[3] = "/dev/ttyACM0";
+    f().ComboPort.dropDown();
+    EXPECT_EQ(f().ComboPort.item(2).toolTip, "/dev/ttyACM0");
+}
+
+TEST_F(LinkTest, ALostDeviceIsToldOnceAndThePortCanBeChosenAgain) {
+    openPort();
+    fakes.port.unplug();
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"Program: Connection Lost! Comm1 (/dev/ttyUSB0) is no longer "
+                                       "available; choose the port again once it is back."});
+    EXPECT_TRUE(f().ComboPort.enabled());
+    f().CWSlide1[0].setValue(10);
+    f().CWButtonMainOnOff.press();
+    EXPECT_TRUE(fakes.port.written.empty());
+    EXPECT_FALSE(f().CWButtonMainOnOff.value());
+    EXPECT_EQ(fakes.messages.shown.back().text, "No Connection Available!");
+
+    f().ComboPort.choose(0);
+    EXPECT_TRUE(fakes.port.open);
+    f().CWSlide1[0].setValue(11);
+    EXPECT_EQ(sent(), (Bytes{8, 11}));
+}
+
+TEST_F(LinkTest, SlidersSendTheirPositionAndRewriteBothBoxes) {
+    openPort();
+    struct Case {
+        int channel;
+        int value;
+        Bytes frame;
+        std::string offset;
+        std::string angle;
+    };
+    for (const Case& c : {
+             Case{3, 200, {11, 200}, "72", "36 \u00B0"},
+             Case{9, 0, {41, 0}, "-128", "-64 \u00B0"},
+             Case{0, 0, {8, 0}, "-128", "-64 \u00B0"},
+             Case{11, 255, {43, 255}, "127", "63.5 \u00B0"},
+             Case{4, 129, {12, 129}, "1", "0.5 \u00B0"},
+         }) {
+        f().CWSlide1[c.channel].setValue(c.value);
+        EXPECT_EQ(sent(), c.frame) << c.channel;
+        EXPECT_EQ(f().Text1[c.channel].text(), c.offset);
+        EXPECT_EQ(f().Text1[c.channel + 12].text(), c.angle);
+    }
+    f().CWSlide1[8].setValue(0);
+    sent();
+    f().CWSlide1[8].setValue(128);
+    EXPECT_EQ(sent(), (Bytes{40, 128}));
+}
+
+TEST_F(LinkTest, OffsetBoxesFilterKeysAndCommitOnEnterAndOnLeaving) {
+    openPort();
+    struct Case {
+        std::string typed;
+        bool byLeaving;
+        std::string text;
+        int slider;
+    };
+    for (const Case& c : {
+             Case{"200", false, "127", 255},
+             Case{"-300", false, "-128", 0},
+             Case{"", false, "0", 128},
+             Case{"-5", true, "-5", 123},
+             Case{"1a2.+", false, "12", 140},
+             Case{"-", false, "0", 128},
+             Case{"5-3", false, "0", 128},
+         }) {
+        f().CWSlide1[2].setValue(128);
+        f().Text1[2].setText("");
+        type(2, c.typed);
+        if (c.byLeaving)
+            f().Text1[2].lostFocus();
+        else
+            f().Text1[2].keyPress(13);
+        EXPECT_EQ(f().Text1[2].text(), c.text) << c.typed;
+        EXPECT_EQ(f().CWSlide1[2].value(), c.slider) << c.typed;
+    }
+    // Pasted text keeps the slider where it was and the box shows its value again.
+    f().CWSlide1[2].setValue(100);
+    f().Text1[2].setText("abc");
+    f().Text1[2].keyPress(13);
+    EXPECT_EQ(f().CWSlide1[2].value(), 100);
+    EXPECT_EQ(f().Text1[2].text(), "-28");
+
+    sent();
+    f().Text1[2].setText("");
+    type(2, "200");
+    f().Text1[2].keyPress(13);
+    EXPECT_EQ(sent(), (Bytes{10, 255}));
+    EXPECT_EQ(f().Text1[14].text(), "63.5 \u00B0");
+
+    for (int key : {int{'1'}, int{'-'}, 8, 13, int{'x'}}) EXPECT_EQ(f().Text1[14].keyPress(key), 0) << key;
+    EXPECT_EQ(f().Text1[2].keyPress('x'), 0);
+    EXPECT_EQ(f().Text1[2].keyPress('7'), '7');
+}
+
+TEST_F(LinkTest, ResetCentresEverySliderInChannelOrder) {
+    openPort();
+    for (int c : {0, 5, 11}) f().CWSlide1[c].setValue(c * 10);
+    sent();
+    f().CommandUpdate.click();
+    EXPECT_EQ(sent(), (Bytes{8, 128, 13, 128, 43, 128}));
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(f().Text1[c].text(), "0");
+        EXPECT_EQ(f().Text1[c + 12].text(), "0 \u00B0");
+    }
+}
+
+TEST_F(LinkTest, WithThePortClosedNothingIsSentAndOnlyTheToggleComplains) {
+    f().CWSlide1[1].setValue(10);
+    f().CommandUpdate.click();
+    f().Text1[3].setText("5");
+    f().Text1[3].keyPress(13);
+    f().liveControl.CommandStart_Click();
+    f().liveControl.CommandStop_Click();
+    f().Resetting.click();
+    f().Quit.click();
+    EXPECT_TRUE(fakes.port.written.empty());
+    EXPECT_EQ(f().Text1[3].text(), "5");
+    EXPECT_EQ(f().CWSlide1[3].value(), 133);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+
+    f().CWButtonMainOnOff.press();
+    EXPECT_FALSE(f().CWButtonMainOnOff.value());
+    EXPECT_EQ(messages(), std::vector<std::string>{"Program: No Connection Available!"});
+}
+
+TEST_F(LinkTest, PcControlToggleSendsOnAndOff) {
+    openPort();
+    f().CWButtonMainOnOff.press();
+    EXPECT_EQ(sent(), Bytes{1});
+    f().CWButtonMainOnOff.press();
+    EXPECT_EQ(sent(), Bytes{0});
+}
+
+TEST_F(LinkTest, MenuResetSendsResetAndSwitchesTheTogglesOff) {
+    openPort();
+    f().CWButtonMainOnOff.press();
+    sent();
+    f().Resetting.click();
+    EXPECT_EQ(sent(), (Bytes{17, 0}));
+    EXPECT_FALSE(f().CWButtonMainOnOff.value());
+    EXPECT_FALSE(f().CWButtonRealEmu.value());
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(LinkTest, IdleBytesGoToEchoAndWrongAcknowledgementsShowError) {
+    openPort();
+    fakes.port.receive({65, 255});
+    EXPECT_EQ(f().Echo.text(), "255");
+    fakes.port.receive({7});
+    EXPECT_EQ(f().Echo.text(), "7");
+
+    for (std::int16_t TransferState::*flag :
+         {&TransferState::EraseInProgress, &TransferState::ProgramInProgress}) {
+        f().transfer = {};
+        f().transfer.*flag = -1;
+        fakes.port.receive({0});
+        EXPECT_EQ(f().Echo.text(), "Error!");
+        EXPECT_FALSE(f().transfer.BoardAck);
+        fakes.port.receive({255});
+        EXPECT_TRUE(f().transfer.BoardAck);
+        f().Echo.setText("");
+    }
+}
+
+TEST_F(LinkTest, InBuffCountsWaitingBytesAndAClickIntoEchoDropsThem) {
+    f().CommandInBuff.click();
+    EXPECT_EQ(f().Echo.text(), "0") << "closed port";
+    f().Echo.click();
+    EXPECT_EQ(f().Echo.text(), "");
+
+    openPort();
+    fakes.port.setRThreshold(0);
+    fakes.port.receive({7, 65, 255});
+    f().CommandInBuff.click();
+    EXPECT_EQ(f().Echo.text(), "3");
+    EXPECT_EQ(fakes.port.waiting.size(), 3u);
+    f().Echo.click();
+    EXPECT_EQ(f().Echo.text(), "");
+    EXPECT_TRUE(fakes.port.waiting.empty());
+}
+
+TEST_F(LinkTest, TheWaitEndsOnTheReplyTheAbortOrTheLostLink) {
+    openPort();
+    struct Case {
+        std::function<void()> duringPump;
+        WaitEnd end;
+    };
+    for (const Case& c : {
+             Case{[this] { fakes.port.receive({255}); }, WaitEnd::Reply},
+             Case{[this] { f().transfer.AbortRequested = -1; }, WaitEnd::Abort},
+             Case{[this] { fakes.port.unplug(); }, WaitEnd::LinkLost},
+         }) {
+        if (!fakes.port.open) f().ComboPort.choose(0);
+        f().transfer = {};
+        f().transfer.EraseInProgress = -1;
+        int passes = 0;
+        fakes.pump.onPump = [&] {
+            if (++passes == 3) c.duringPump();
+        };
+        EXPECT_EQ(f().boardWait.waitForBoard(), c.end);
+        EXPECT_EQ(passes, 3);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test
