@@ -80,6 +80,11 @@ void Form1::wireEvents() {
     ComboPort.onDropDown = [this] { portSelection.ComboPort_DropDown(); };
     platform.port.onComm = [this] { receiveHandler.MSComm1_OnComm(); };
     platform.port.onLinkLost = [this] { portSelection.linkLost(); };
+    receiveHandler.readBranch = [this] { flash.readBranch(); };
+    CommandErase.onClick = [this] { flash.CommandErase_Click(); };
+    CommandFlash.onClick = [this] { flash.CommandFlash_Click(); };
+    CommandRead.onClick = [this] { flash.CommandRead_Click(); };
+    Command1.onClick = [this] { flash.Command1_Click(); };
     Echo.onClick = [this] { debugPanel.Echo_Click(); };
     CommandInBuff.onClick = [this] { debugPanel.CommandInBuff_Click(); };
 }

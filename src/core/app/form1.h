@@ -28,6 +28,7 @@
 #include "link/board_link.h"
 #include "link/board_wait.h"
 #include "link/debug_panel.h"
+#include "link/flash_transfers.h"
 #include "link/live_control.h"
 #include "link/port_selection.h"
 #include "link/receive_handler.h"
@@ -161,6 +162,13 @@ public:
     SequenceFiles sequenceFiles{
         SaveCounter,  data,     sequenceTransfer,    breakpoints,       navigation,
         ListSequence, LabelSeq, platform.fileDialog, platform.messages, platform.regional};
+    FlashTransfers flash{
+        {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo, LabelSeq},
+        data,
+        transfer,
+        sequenceTransfer,
+        navigation,
+        {link, boardWait, platform.port, platform.messages}};
 
 private:
     void wireEvents();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "link/board_protocol.h"
+#include "model/constants.h"
+#include "model/sequence_data.h"
+
+namespace tolvane {
+
+// The board's view of the store: step counts and byte offsets of the 16 sequences.
+struct SequenceTable {
+    std::array<std::int32_t, kSequences> counts{};
+    std::array<std::int32_t, kSequences> offsets{};
+    std::int32_t totalBytes = 0;
+};
+
+// Step records, column k the k-th step of the image.
+inline constexpr int kImageColumns = 4097;
+using FlashImageTable = std::array<std::array<std::uint8_t, kBytesPerStep>, kImageColumns>;
+
+// One whole number of 20 ms units, the nearest with halves to even, for both bytes.
+std::array<std::uint8_t, 2> durationBytes(std::int32_t milliseconds);
+
+// Counts, offsets and total as the store holds them now.
+SequenceTable tableOf(const SequenceStore& store);
+
+// Every step of sequence 0, then 1, ..., in order, 14 bytes each.
+std::vector<std::uint8_t> imageStream(const SequenceStore& store);
+
+// The 67 bytes that open programming: code, length, the table.
+std::vector<std::uint8_t> programHeader(const SequenceTable& table);
+
+// The 66 bytes that open a read reply; nothing when a count or offset does
+// not fit 16 signed bits (an erased flash reads as all 255).
+std::optional<SequenceTable> decodeReadHeader(const std::uint8_t* header);
+
+// Builds a store from the image bytes of a reply. Only steps whose records
+// arrived are taken: with salvage the table is cut to them (counts, offsets
+// and total recomputed), without it a table asking for more fails.
+std::optional<SequenceStore> convertImage(SequenceTable& table, const std::uint8_t* image, int received,
+                                          bool salvage);
+
+}  // namespace tolvane

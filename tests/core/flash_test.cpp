@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <numeric>
+
+#include "fakes/form_fixture.h"
+#include "link/flash_image.h"
+
+namespace tolvane::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The board's side is a script: every pass of the event loop runs the next
+// entry (a reply, a click), so a test lays out what happens during each wait.
+class FlashTest : public FormTest {
+public:
+    void SetUp() override {
+        f().ComboPort.choose(0);
+        fakes.port.written.clear();
+        fakes.pump.onPump = [this] {
+            if (script.empty()) {
+                ADD_FAILURE() << "a wait went on after the script ended";
+                f().transfer.AbortRequested = -1;
+                return;
+            }
+            auto next = std::move(script.front());
+            script.pop_front();
+            next();
+        };
+        f().ProgressBarFlash.setViewUpdate([this] { progress.push_back(f().ProgressBarFlash.value()); });
+    }
+    void reply(Bytes bytes) {
+        script.push_back([this, bytes] { fakes.port.receive(bytes); });
+    }
+    void idle(int passes = 1) {
+        for (int i = 0; i < passes; ++i) script.push_back([] {});
+    }
+    void abort() {
+        script.push_back([this] { f().Command1.click(); });
+    }
+    Bytes sent() {
+        Bytes out = fakes.port.written;
+        fakes.port.written.clear();
+        return out;
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (const auto& m : fakes.messages.shown) out.push_back(m.text);
+        fakes.messages.shown.clear();
+        return out;
+    }
+    // Puts a store in place the way a load does: sequence 0 in the list.
+    void load(const std::vector<int>& stepsPerSequence, int durationMs = 100) {
+        f().ListSequence.Clear();
+        for (int s = 0; s < static_cast<int>(stepsPerSequence.size()); ++s) {
+            f().data.SeqStepCount[s] = static_cast<std::int16_t>(stepsPerSequence[s]);
+            for (int j = 0; j < stepsPerSequence[s]; ++j) {
+                f().data.SeqData[s].Positions[j].fill(static_cast<std::uint8_t>(s * 16 + j));
+                f().data.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationMs);
+            }
+        }
+        f().data.CurrentSeq = 0;
+        f().sequenceTransfer.DataToBuffer();
+        f().sequenceTransfer.OffsetCalc();
+        texts();
+    }
+    // A read reply: N, the table of the given counts (offsets 14 x steps below), the image.
+    static Bytes readReply(const std::vector<int>& counts, Bytes image, int announced = -1) {
+        SequenceTable table;
+        int below = 0;
+        for (int s = 0; s < static_cast<int>(counts.size()); ++s) {
+            table.counts[s] = counts[s];
+            table.offsets[s] = counts[s] ? below : 0;
+            below += counts[s] * 14;
+        }
+        table.totalBytes = announced >= 0 ? announced : static_cast<int>(image.size());
+        Bytes out = programHeader(table);
+        out.erase(out.begin());
+        out.insert(out.end(), image.begin(), image.end());
+        return out;
+    }
+    static Bytes record(std::uint8_t position, std::uint8_t hi, std::uint8_t lo) {
+        Bytes r(12, position);
+        r.push_back(hi);
+        r.push_back(lo);
+        return r;
+    }
+    void expectIdleLink() {
+        EXPECT_FALSE(f().transfer.EraseInProgress || f().transfer.ProgramInProgress ||
+                     f().transfer.ReadInProgress);
+        EXPECT_FALSE(f().transfer.AbortRequested || f().transfer.BoardAck);
+        EXPECT_EQ(fakes.port.rThreshold, 1);
+        EXPECT_EQ(fakes.port.inputLen, 1);
+        EXPECT_FALSE(f().Command1.enabled());
+        EXPECT_FALSE(f().link.transferRunning());
+        for (const CommandButton* b : {&f().CommandFlash, &f().CommandRead, &f().CommandErase})
+            EXPECT_TRUE(b->enabled());
+        // A later erase sees its acknowledgement.
+        script.clear();
+        reply({255});
+        f().CommandErase.click();
+        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+    }
+
+    void unplugLater() {
+        script.push_back([this] { fakes.port.unplug(); });
+    }
+
+    std::deque<std::function<void()>> script;
+    std::vector<int> progress;
+};
+
+TEST_F(FlashTest, EraseEndsOnItsAcknowledgementOrOnAbort) {
+    reply({255});
+    f().CommandErase.click();
+    EXPECT_EQ(sent(), Bytes{7});
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+    EXPECT_FALSE(f().Command1.enabled());
+
+    reply({0});
+    idle(2);
+    abort();
+    f().CommandErase.click();
+    EXPECT_EQ(f().Echo.text(), "Error!");
+    EXPECT_EQ(texts(), std::vector<std::string>{"Operation Aborted!"});
+    fakes.port.receive({255});
+    EXPECT_EQ(f().Echo.text(), "255") << "after the erase a byte is only shown";
+    expectIdleLink();
+}
+
+TEST_F(FlashTest, CommandsThatNeedTheBoardReportTheMissingConnection) {
+    FormTest::restart();
+    fakes.port.open = false;
+    fakes.port.written.clear();
+    load({2});
+    for (CommandButton* b : {&f().CommandErase, &f().CommandFlash, &f().CommandRead}) {
+        b->click();
+        EXPECT_EQ(texts(), std::vector<std::string>{"No Connection Available!"}) << b->caption();
+    }
+    EXPECT_TRUE(fakes.port.written.empty());
+    EXPECT_EQ(f().ListSequence.ListCount(), 2) << "the read changed nothing";
+    EXPECT_EQ(f().data.SeqStepCount[0], 2);
+}
+
+TEST_F(FlashTest, ProgrammingAnEmptyStoreSendsTheHeaderOnly) {
+    reply({255});
+    reply({255});
+    f().CommandFlash.click();
+    Bytes expected{7, 2, 0, 0};
+    expected.resize(1 + 67, 0);
+    EXPECT_EQ(sent(), expected);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    EXPECT_FALSE(f().ProgressBarFlash.visible());
+    expectIdleLink();
+}
+
+TEST_F(FlashTest, ThreeAndFiveStepsGoOutWithoutBlockAcknowledgement) {
+    load({3, 0, 5});
+    reply({255});
+    reply({255});
+    f().CommandFlash.click();
+    const Bytes line = sent();
+    ASSERT_EQ(line.size(), 1u + 67 + 112);
+    const Bytes header(line.begin() + 1, line.begin() + 1 + 15);
+    EXPECT_EQ(header, (Bytes{2, 0, 112, 0, 3, 0, 0, 0, 0, 0, 0, 0, 5, 0, 42}));
+    EXPECT_TRUE(std::all_of(line.begin() + 16, line.begin() + 68, [](auto b) { return b == 0; }));
+    EXPECT_EQ(Bytes(line.begin() + 68, line.begin() + 82), record(0, 0, 5));
+    EXPECT_EQ(Bytes(line.begin() + 68 + 3 * 14, line.begin() + 68 + 4 * 14), record(32, 0, 5));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    // Set at every even index (p = 2), not for every byte.
+    std::vector<int> shown;
+    for (int v : progress)
+        if (v > 0 && (shown.empty() || shown.back() != v)) shown.push_back(v);
+    EXPECT_EQ(shown.front(), 2);
+    EXPECT_EQ(shown.back(), 110);
+    EXPECT_EQ(shown.size(), 55u);
+    EXPECT_EQ(f().ProgressBarFlash.maximum(), 111);
+}
+
+TEST_F(FlashTest, BlocksOf256AreAcknowledgedAndAbortNamesTheLastByteSent) {
+    load({128});  // 1792 bytes: seven whole blocks
+    reply({255});
+    reply({255});
+    for (int b = 0; b < 7; ++b) reply({255});
+    f().CommandFlash.click();
+    EXPECT_EQ(sent().size(), 1u + 67 + 1792);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+
+    reply({255});
+    reply({255});
+    reply({0});
+    abort();
+    f().CommandFlash.click();
+    EXPECT_EQ(sent().size(), 1u + 67 + 256);
+    EXPECT_EQ(f().Echo.text(), "Error!");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Operation Aborted!255"}));
+    EXPECT_FALSE(f().ProgressBarFlash.visible());
+    expectIdleLink();
+}
+
+TEST_F(FlashTest, DurationBytesComeFromOneWholeNumberOfUnits) {
+    struct Case {
+        int ms;
+        std::array<std::uint8_t, 2> bytes;
+    };
+    for (const Case& c : {Case{100, {0, 5}}, Case{5120, {1, 0}}, Case{5110, {1, 0}}, Case{6000, {1, 44}},
+                          Case{30, {0, 2}}, Case{50, {0, 2}}, Case{32767, {6, 102}}})
+        EXPECT_EQ(durationBytes(c.ms), c.bytes) << c.ms;
+}
+
+TEST_F(FlashTest, AnAbortedEraseStopsProgramming) {
+    load({3});
+    idle();
+    abort();
+    f().CommandFlash.click();
+    EXPECT_EQ(sent(), Bytes{7}) << "no header and no image after an aborted erase";
+    EXPECT_EQ(texts(), std::vector<std::string>{"Operation Aborted!"});
+    expectIdleLink();
+}
+
+TEST_F(FlashTest, ProgrammingStoresTheListFirstAndRefusesAnImageOverBudget) {
+    load({3});
+    f().CommandClear.click();  // the list is empty, the store still has three steps
+    reply({255});
+    reply({255});
+    f().CommandFlash.click();
+    EXPECT_EQ(sent().size(), 1u + 67) << "the board gets what the list shows";
+
+    load({256, 256, 256, 256, 256, 256, 256});  // 1792 steps, 25088 bytes
+    f().CommandFlash.click();
+    EXPECT_TRUE(sent().empty()) << "nothing sent, nothing erased";
+    EXPECT_EQ(texts(), std::vector<std::string>{"Out of memory: too many steps. Max # of bytes is 24064!"});
+    EXPECT_TRUE(script.empty());
+}
+
+TEST_F(FlashTest, NothingElseReachesTheLineWhileATransferRuns) {
+    script.push_back([this] {
+        f().CWSlide1[3].setValue(10);
+        f().CommandUpdate.click();
+        f().CWButtonMainOnOff.press();
+        f().Resetting.click();
+        EXPECT_FALSE(f().CommandFlash.enabled());
+        EXPECT_FALSE(f().CommandRead.enabled());
+        EXPECT_FALSE(f().CommandErase.enabled());
+    });
+    reply({255});
+    f().CommandErase.click();
+    EXPECT_EQ(sent(), Bytes{7});
+    EXPECT_EQ(f().Text1[3].text(), "0") << "the window still follows";
+    f().CWSlide1[3].setValue(20);
+    EXPECT_EQ(sent(), (Bytes{11, 20}));
+}
+
+TEST_F(FlashTest, ReadBackReplacesTheStoreOnlyWhenItCompletes) {
+    Bytes image;
+    for (int j = 0; j < 3; ++j) {
+        auto r = record(static_cast<std::uint8_t>(10 + j), 0, 5);
+        image.insert(image.end(), r.begin(), r.end());
+    }
+    for (int j = 0; j < 5; ++j) {
+        auto r = record(static_cast<std::uint8_t>(50 + j), 6, 102);
+        image.insert(image.end(), r.begin(), r.end());
+    }
+    load({1, 1});
+    f().navigation.CommandMoreSeq_Click();
+    reply(readReply({3, 0, 5}, image));
+    f().CommandRead.click();
+    EXPECT_EQ(sent(), Bytes{6});
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(f().data.SeqStepCount[0], 3);
+    EXPECT_EQ(f().data.SeqStepCount[1], 0);
+    EXPECT_EQ(f().data.SeqStepCount[2], 5);
+    EXPECT_EQ(f().data.SeqOffset[2], 42);
+    EXPECT_EQ(f().data.TotalBytes, 112);
+    EXPECT_EQ(f().data.SeqData[0].Durations[0], 100);
+    EXPECT_EQ(f().data.SeqData[2].Durations[4], 32760);
+    EXPECT_EQ(f().data.SeqData[2].Positions[4][11], 54);
+    EXPECT_EQ(f().ListSequence.ListCount(), 3);
+    EXPECT_EQ(f().data.CurrentSeq, 0);
+    EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 0");
+    EXPECT_FALSE(f().ProgressBarFlash.visible());
+    expectIdleLink();
+}
+
+TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(FlashTest&)> board;
+        std::vector<std::string> messages;
+        std::string echo;
+    };
+    const Bytes good = record(1, 0, 5);
+    Bytes erased(66, 255);
+    const Case cases[] = {
+        {"empty flash", [](FlashTest& t) { t.reply(readReply({}, {})); }, {"Nothing to Read!"}, ""},
+        {"duration 6, 103",
+         [](FlashTest& t) { t.reply(readReply({1}, record(1, 6, 103))); },
+         {"Reading Error!"},
+         ""},
+        {"erased flash",
+         [erased](FlashTest& t) {
+             t.reply(erased);
+             t.idle();
+             t.abort();
+         },
+         {"Impossible to Load Sequences! Flash memory corrupted.", "Reading Error!"},
+         "Error!"},
+        {"no reply",
+         [](FlashTest& t) {
+             t.idle(3);
+             t.abort();
+         },
+         {"Reading Error!"},
+         ""},
+        {"table asks for more than arrived",
+         [good](FlashTest& t) { t.reply(readReply({2}, good)); },
+         {"Reading Error!"},
+         ""},
+        {"count above 256",
+         [](FlashTest& t) { t.reply(readReply({257}, Bytes(257 * 14, 0))); },
+         {"Reading Error!"},
+         ""},
+        {"short reply then abort",
+         [good](FlashTest& t) {
+             Bytes r = readReply({2}, good, 28);
+             t.reply(r);
+             t.idle();
+             t.abort();
+         },
+         {"Reading Error!"},
+         ""},
+        {"lost link",
+         [](FlashTest& t) {
+             t.idle();
+             t.unplugLater();
+         },
+         {"Connection Lost! Comm1 (/dev/ttyUSB0) is no longer available; choose the port again once it is "
+          "back."},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!fakes.port.open) f().ComboPort.choose(0);
+        // Stale columns of an earlier programming must not reach the store.
+        load({2});
+        reply({255});
+        reply({255});
+        f().CommandFlash.click();
+        texts();
+        f().CommandBrk.click();
+        const auto before = lines();
+        script.clear();
+        c.board(*this);
+        f().CommandRead.click();
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(f().Echo.text(), c.echo);
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(f().data.SeqStepCount[0], 2);
+        EXPECT_FALSE(f().ProgressBarFlash.visible());
+        if (fakes.port.open) expectIdleLink();
+    }
+}
+
+TEST_F(FlashTest, OverflowThenAbortKeepsTheStepsThatArrived) {
+    Bytes image;
+    for (int j = 0; j < 3; ++j) {
+        auto r = record(static_cast<std::uint8_t>(j), 0, 5);
+        image.insert(image.end(), r.begin(), r.end());
+    }
+    image.resize(image.size() + 5, 9);  // part of a fourth record
+    Bytes r = readReply({2, 2}, image, 30000);
+    Bytes header(r.begin(), r.begin() + 66);
+    reply(header);
+    reply(Bytes(r.begin() + 66, r.end()));
+    idle();
+    abort();
+    f().CommandRead.click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(f().data.SeqStepCount[0], 2);
+    EXPECT_EQ(f().data.SeqStepCount[1], 1);
+    EXPECT_EQ(f().data.SeqOffset[1], 28);
+    EXPECT_EQ(f().data.TotalBytes, 42);
+    EXPECT_EQ(f().data.SeqData[1].Positions[0][0], 2);
+    expectIdleLink();
+}
+
+}  // namespace
+}  // namespace tolvane::test
