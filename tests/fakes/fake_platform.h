@@ -113,7 +113,10 @@ struct FakeSerialPort : SerialPort {
 };
 
 struct FakeTimer : PeriodicTimer {
-    void setInterval(std::int32_t ms) override { interval_ = ms; }
+    void setInterval(std::int32_t ms) override {
+        interval_ = ms;
+        intervals.push_back(ms);
+    }
     std::int32_t interval() const override { return interval_; }
     void start() override { running_ = true; }
     void stop() override { running_ = false; }
@@ -123,6 +126,7 @@ struct FakeTimer : PeriodicTimer {
     }
     std::int32_t interval_ = 0;
     bool running_ = false;
+    std::vector<std::int32_t> intervals;
 };
 
 struct FakePump : EventPump {

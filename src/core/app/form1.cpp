@@ -36,6 +36,8 @@ Form1::~Form1() {
     if (!ended_) Form_Terminate();
     platform.port.onComm = nullptr;
     platform.port.onLinkLost = nullptr;
+    platform.timer.stop();
+    platform.timer.onTick = nullptr;
 }
 
 void Form1::wireEvents() {
@@ -86,6 +88,12 @@ void Form1::wireEvents() {
     CommandRead.onClick = [this] { flash.CommandRead_Click(); };
     Command1.onClick = [this] { flash.Command1_Click(); };
     Echo.onClick = [this] { debugPanel.Echo_Click(); };
+
+    CWButtonEmuPC.onChange = [this](bool v) { pcEmulator.CWButtonEmuPC_ValueChanged(v); };
+    platform.timer.onTick = [this] { pcEmulator.HiTimer1_Timer(); };
+    CommandContinue.onClick = [this] { pcEmulator.CommandContinue_Click(); };
+    CommandRepeat.onClick = [this] { pcEmulator.CommandRepeat_Click(); };
+    CWButtonRealEmu.onChange = [this](bool v) { boardEmulator.CWButtonRealEmu_ValueChanged(v); };
     CommandInBuff.onClick = [this] { debugPanel.CommandInBuff_Click(); };
 }
 

@@ -21,7 +21,9 @@
 #include "editor/navigation.h"
 #include "editor/reordering.h"
 #include "editor/step_entry.h"
+#include "emu/board_emulator.h"
 #include "emu/breakpoints.h"
+#include "emu/pc_emulator.h"
 #include "files/sequence_files.h"
 #include "interp/dialog_interp.h"
 #include "interp/interpolation.h"
@@ -169,6 +171,14 @@ public:
         sequenceTransfer,
         navigation,
         {link, boardWait, platform.port, platform.messages}};
+    PcEmulator pcEmulator{{CWButtonEmuPC, CWButtonRealEmu, ListSequence},
+                          data,
+                          platform.timer,
+                          navigation,
+                          stepEntry,
+                          link,
+                          platform.messages};
+    BoardEmulator boardEmulator{CWButtonRealEmu, CWButtonEmuPC, data, link, platform.messages};
 
 private:
     void wireEvents();

@@ -1,0 +1,69 @@
+#include "emu/pc_emulator.h"
+
+#include <algorithm>
+
+namespace tolvane {
+
+void PcEmulator::holdCurrentStep() {
+    const int i = ui_.ListSequence.ListIndex();
+    if (i < 0 || i >= kSteps) return;
+    HiTimer1.setInterval(std::max(data_.EditBuffer[i][kDurationRow], kMinInterval));
+}
+
+void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
+    if (!link_.PortOpen()) {
+        // Setting it back off runs this handler again; the message shows once.
+        if (Value) messages_.information("Program", "No Connection Available!");
+        ui_.CWButtonEmuPC.setValue(false);
+        HiTimer1.stop();
+        // Switched off after the link was lost: the other emulator is free again.
+        if (!ui_.CWButtonRealEmu.value()) ui_.CWButtonRealEmu.setEnabled(true);
+        return;
+    }
+    ui_.CWButtonRealEmu.setEnabled(false);
+    if (!Value) {
+        ui_.CWButtonRealEmu.setEnabled(true);
+        ui_.CWButtonEmuPC.setEnabled(true);
+    }
+    if (ui_.ListSequence.ListIndex() < 0 && ui_.ListSequence.ListCount() > 0)
+        ui_.ListSequence.setListIndex(0);
+    if (ui_.ListSequence.ListIndex() < 0) {
+        if (!Value) HiTimer1.stop();
+        return;
+    }
+    holdCurrentStep();
+    if (Value)
+        HiTimer1.start();
+    else
+        HiTimer1.stop();
+}
+
+void PcEmulator::HiTimer1_Timer() {
+    navigation_.CommandUp_Click();
+    const int i = ui_.ListSequence.ListIndex();
+    if (ui_.CWButtonEmuPC.value() && i >= 0) {
+        holdCurrentStep();
+        if (data_.EditBuffer[i][kBreakRow] > 0) HiTimer1.stop();
+    }
+}
+
+void PcEmulator::CommandContinue_Click() {
+    if (!ui_.CWButtonEmuPC.value() || ui_.ListSequence.ListIndex() < 0) return;
+    holdCurrentStep();
+    HiTimer1.start();
+}
+
+void PcEmulator::CommandRepeat_Click() {
+    if (!ui_.CWButtonEmuPC.value() || ui_.ListSequence.ListIndex() < 0) return;
+    int i = ui_.ListSequence.ListIndex();
+    while (i > 0) {
+        --i;
+        if (data_.EditBuffer[i][kBreakRow] == 1) break;
+    }
+    ui_.ListSequence.setListIndex(i);
+    entry_.ShowStep(static_cast<std::int16_t>(i));
+    holdCurrentStep();
+    HiTimer1.start();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "fakes/form_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class EmulatorTest : public FormTest {
+protected:
+    void SetUp() override { f().ComboPort.choose(0); }
+    // Line i holds every channel at 100 + i, so the frames on the line tell which line was shown.
+    void makeList(const std::vector<int>& durations, const std::vector<int>& breaks, int selected) {
+        for (std::size_t i = 0; i < durations.size(); ++i) addStep(100 + static_cast<int>(i), durations[i]);
+        for (int b : breaks) {
+            f().ListSequence.setListIndex(b);
+            f().CommandBrk.click();
+        }
+        f().ListSequence.setListIndex(selected);
+        for (auto& slider : f().CWSlide1) slider.setValue(50);
+        fakes.port.written.clear();
+        fakes.timer.intervals.clear();
+    }
+    std::vector<int> linesShown() {
+        std::vector<int> shown;
+        const Bytes& w = fakes.port.written;
+        for (std::size_t i = 0; i + 1 < w.size(); i += 2)
+            if (w[i] == 8) shown.push_back(w[i + 1] - 100);
+        fakes.port.written.clear();
+        return shown;
+    }
+    void run(const std::string& actions) {
+        for (char a : actions) {
+            switch (a) {
+                case 'o':
+                    f().CWButtonEmuPC.press();
+                    break;
+                case 't':
+                    fakes.timer.tick();
+                    break;
+                case 'c':
+                    f().CommandContinue.click();
+                    break;
+                case 'r':
+                    f().CommandRepeat.click();
+                    break;
+                default:
+                    FAIL() << a;
+            }
+        }
+    }
+};
+
+TEST_F(EmulatorTest, PcEmulatorWalksTheListAndStopsAtBreakpoints) {
+    struct Case {
+        const char* what;
+        std::vector<int> durations;
+        std::vector<int> breaks;
+        int selected;
+        // o: switch the toggle, t: a tick, c: Continue, r: Repeat
+        std::string actions;
+        std::vector<int> shown;
+        std::vector<std::int32_t> intervals;
+        bool running;
+    };
+    const Case cases[] = {
+        {"three lines", {100, 200, 300}, {}, 0, "otttt", {1, 2, 0, 1}, {100, 200, 300, 100, 200}, true},
+        {"last line selected", {100, 200, 300}, {}, 2, "ot", {0}, {300, 100}, true},
+        {"no selection", {100, 200, 300}, {}, -1, "ot", {1}, {100, 200}, true},
+        {"break on 2, Continue",
+         {100, 200, 300, 400, 500},
+         {2},
+         0,
+         "ottct",
+         {1, 2, 3},
+         {100, 200, 300, 300, 400},
+         true},
+        {"stopped at a breakpoint", {100, 200, 300, 400, 500}, {2}, 0, "ott", {1, 2}, {100, 200, 300}, false},
+        {"breaks 1 and 3, Repeat",
+         {100, 200, 300, 400, 500},
+         {1, 3},
+         2,
+         "otrtt",
+         {3, 1, 2, 3},
+         {300, 400, 200, 300, 400},
+         false},
+        {"Repeat without an earlier break",
+         {100, 200, 300, 400, 500},
+         {3},
+         2,
+         "otr",
+         {3, 0},
+         {300, 400, 100},
+         true},
+        {"break on the starting line", {100, 200, 300}, {0}, 0, "ot", {1}, {100, 200}, true},
+        {"one line", {100}, {}, 0, "ott", {0}, {100, 100, 100}, true},
+        {"one line with a break", {100}, {0}, 0, "ot", {0}, {100, 100}, false},
+        {"empty list", {}, {}, -1, "otcr", {}, {}, false},
+        {"Continue and Repeat while off", {100, 200}, {}, 0, "crt", {}, {}, false},
+        {"Continue while running", {100, 200}, {}, 0, "otc", {1}, {100, 200, 200}, true},
+        {"switched off", {100, 200}, {}, 0, "otot", {1}, {100, 200, 200}, false},
+        {"a step of 0 ms", {0, 100}, {}, 1, "ot", {0}, {100, 20}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        f().ComboPort.choose(0);
+        makeList(c.durations, c.breaks, c.selected);
+        run(c.actions);
+        EXPECT_EQ(linesShown(), c.shown);
+        EXPECT_EQ(fakes.timer.intervals, c.intervals);
+        EXPECT_EQ(fakes.timer.running(), c.running);
+    }
+}
+
+TEST_F(EmulatorTest, TheTwoEmulatorsExcludeEachOther) {
+    makeList({}, {}, -1);
+    f().CWButtonEmuPC.press();
+    EXPECT_TRUE(f().CWButtonEmuPC.value());
+    EXPECT_FALSE(f().CWButtonRealEmu.enabled());
+    f().CWButtonRealEmu.press();
+    EXPECT_FALSE(f().CWButtonRealEmu.value());
+    f().CWButtonEmuPC.press();
+    EXPECT_TRUE(f().CWButtonRealEmu.enabled());
+
+    for (int i = 0; i < 5; ++i) f().CommandMoreSeq.click();
+    fakes.port.written.clear();
+    f().CWButtonRealEmu.press();
+    EXPECT_EQ(fakes.port.written, (Bytes{3, 5}));
+    EXPECT_FALSE(f().CWButtonEmuPC.enabled());
+    f().CWButtonRealEmu.press();
+    EXPECT_EQ(fakes.port.written, (Bytes{3, 5, 4}));
+    EXPECT_TRUE(f().CWButtonEmuPC.enabled());
+    EXPECT_TRUE(f().CWButtonRealEmu.enabled());
+
+    // The frame carries the current sequence, which Clear All sets back to 0.
+    f().CommandClearAll.click();
+    fakes.port.written.clear();
+    f().CWButtonRealEmu.press();
+    EXPECT_EQ(fakes.port.written, (Bytes{3, 0}));
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N\u00B0 5");
+
+    fakes.port.written.clear();
+    f().Resetting.click();
+    EXPECT_EQ(fakes.port.written, (Bytes{17, 4}));
+    EXPECT_TRUE(f().CWButtonEmuPC.enabled());
+    EXPECT_TRUE(f().CWButtonRealEmu.enabled());
+}
+
+TEST_F(EmulatorTest, MenuResetStopsThePcEmulator) {
+    makeList({100, 200}, {}, 0);
+    f().CWButtonEmuPC.press();
+    f().Resetting.click();
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+    EXPECT_FALSE(fakes.timer.running());
+    EXPECT_TRUE(f().CWButtonRealEmu.enabled());
+}
+
+TEST_F(EmulatorTest, WithoutAPortBothTogglesSayItOnceAndStayOff) {
+    restart();
+    fakes.port.open = false;
+    makeList({100}, {}, 0);
+    for (Toggle* t : {&f().CWButtonEmuPC, &f().CWButtonRealEmu}) {
+        fakes.messages.shown.clear();
+        t->press();
+        EXPECT_FALSE(t->value());
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        EXPECT_EQ(fakes.messages.shown[0].text, "No Connection Available!");
+    }
+    EXPECT_FALSE(fakes.timer.running());
+    EXPECT_TRUE(fakes.port.written.empty());
+
+    // Lost while "Real Emu" plays: switching it off frees the PC emulator again.
+    f().ComboPort.choose(0);
+    f().CWButtonRealEmu.press();
+    fakes.port.unplug();
+    f().CWButtonRealEmu.press();
+    EXPECT_FALSE(f().CWButtonRealEmu.value());
+    EXPECT_TRUE(f().CWButtonEmuPC.enabled());
+}
+
+}  // namespace
+}  // namespace tolvane::test
