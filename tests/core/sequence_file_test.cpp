@@ -252,3 +252,29 @@ TEST(SequenceFileReadTest, FractionsCutForPositionsAndRoundForDurations) {
 
 }  // namespace
 }  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+TEST(SequenceFileReadTest, TheFirstErrorNamesItsLineAndWhatWasExpected) {
+    struct Case {
+        std::string file;
+        int line;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{exampleWith(1, "Indx"), 1, "the line \"Index\""},
+             Case{exampleWith(4, " 300 "), 4, "the step count of sequence 2, 0 to 256"},
+             Case{exampleWith(18, "Sequence 5"), 18, "the line \"Sequence 0\""},
+             Case{exampleWith(20, "1\t2\t3"), 20,
+                  "step 1 of sequence 0: 12 positions from 0 to 255 and a duration in ms, separated by tabs"},
+         }) {
+        SequenceFileError error;
+        EXPECT_FALSE(readSequenceFile(c.file, ".", error));
+        EXPECT_EQ(error.line, c.line) << c.expected;
+        EXPECT_EQ(error.expected, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test

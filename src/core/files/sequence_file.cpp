@@ -31,14 +31,20 @@ public:
             return std::string_view{};
         }
         const std::size_t stop = rest_.find_first_of(stops_);
+        line_ = nextLine_;
+        if (stop != std::string_view::npos && rest_[stop] == '\n') ++nextLine_;
         std::string_view field = rest_.substr(0, stop);
         afterComma_ = stop != std::string_view::npos && rest_[stop] == ',';
         if (stop != std::string_view::npos && !afterComma_ && field.ends_with('\r')) field.remove_suffix(1);
         rest_.remove_prefix(stop == std::string_view::npos ? rest_.size() : stop + 1);
         return field;
     }
+    // The line of the field handed out last, counted from 1.
+    int line() const { return line_; }
 
 private:
+    int line_ = 1;
+    int nextLine_ = 1;
     std::string_view rest_;
     std::string_view stops_;
     bool afterComma_ = false;
@@ -104,22 +110,36 @@ std::string writeSequenceFile(const SequenceStore& store) {
 }
 
 std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator) {
+    SequenceFileError ignored;
+    return readSequenceFile(bytes, decimalSeparator, ignored);
+}
+
+std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator,
+                                              SequenceFileError& error) {
     FieldReader in(bytes, decimalSeparator);
-    if (in.next() != kIndex) return std::nullopt;
+    auto fail = [&](std::string expected) -> std::optional<SequenceStore> {
+        error = {in.line(), std::move(expected)};
+        return std::nullopt;
+    };
+    if (in.next() != kIndex) return fail("the line \"Index\"");
     SequenceStore store;
-    for (auto& count : store.SeqStepCount) {
+    for (int s = 0; s < kSequences; ++s) {
         auto field = in.next();
-        if (!field) return std::nullopt;
+        if (!field) return fail("the step count of sequence " + std::to_string(s) + ", 0 to 256");
         auto n = readWhole(*field, decimalSeparator);
         // Only 0 to 256 steps exist; a negative count has no meaning.
-        if (!n || *n < 0 || *n > kSteps) return std::nullopt;
-        count = *n;
+        if (!n || *n < 0 || *n > kSteps)
+            return fail("the step count of sequence " + std::to_string(s) + ", 0 to 256");
+        store.SeqStepCount[s] = *n;
     }
     for (int s = 0; s < kSequences; ++s) {
-        if (in.next() != std::string(kHeader) + std::to_string(s)) return std::nullopt;
+        const std::string header = std::string(kHeader) + std::to_string(s);
+        if (in.next() != header) return fail("the line \"" + header + "\"");
         for (int t = 0; t < store.SeqStepCount[s]; ++t) {
             auto line = in.next();
-            if (!line || !readStep(*line, decimalSeparator, store.SeqData[s], t)) return std::nullopt;
+            if (!line || !readStep(*line, decimalSeparator, store.SeqData[s], t))
+                return fail("step " + std::to_string(t) + " of sequence " + std::to_string(s) +
+                            ": 12 positions from 0 to 255 and a duration in ms, separated by tabs");
         }
     }
     return store;

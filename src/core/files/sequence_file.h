@@ -15,4 +15,14 @@ std::string writeSequenceFile(const SequenceStore& store);
 // caller never sees half a file. Lines may end in CR LF or in LF alone.
 std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator);
 
+// Where a file first departs from the format, and what was expected there.
+struct SequenceFileError {
+    int line = 0;
+    std::string expected;
+};
+
+// The same reader, telling the first error when there is one.
+std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator,
+                                              SequenceFileError& error);
+
 }  // namespace tolvane
