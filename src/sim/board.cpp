@@ -173,9 +173,9 @@ void Board::command(std::uint8_t code, TimePoint at) {
 }
 
 void Board::programHeaderByte(std::uint8_t byte, TimePoint at) {
-    header_[headerBytes_++] = byte;
+    programHeader_[headerBytes_++] = byte;
     if (headerBytes_ < Flash::kHeaderBytes) return;
-    flash_.setHeader(header_);
+    flash_.setHeader(programHeader_);
     imageTotal_ = flash_.totalBytes();
     imageBytes_ = 0;
     reading_ = imageTotal_ > 0 ? Reading::ProgramImage : Reading::Command;

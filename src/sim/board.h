@@ -16,6 +16,7 @@
 
 namespace tolvane::sim {
 
+// Where the servos stand after power-up and after a reset.
 inline constexpr std::array<std::uint8_t, kChannels> kRestPositions = [] {
     std::array<std::uint8_t, kChannels> p{};
     p.fill(kMiddlePosition);
@@ -101,7 +102,7 @@ private:
 
     Reading reading_ = Reading::Command;
     int channel_ = 0;
-    Flash::Header header_{};
+    Flash::Header programHeader_{};
     int headerBytes_ = 0;
     int imageBytes_ = 0;
     int imageTotal_ = 0;

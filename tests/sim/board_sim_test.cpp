@@ -81,6 +81,7 @@ public:
     }
     // The exit status, or -1 if it does not end in time.
     int exitStatus() {
+        if (pid_ <= 0) return -1;
         const auto deadline = steady_clock::now() + kPatience;
         int status = 0;
         while (steady_clock::now() < deadline) {
