@@ -2,45 +2,19 @@
 
 #include <algorithm>
 
-#include "model/numbers.h"
+#include "link/flash_image.h"
 
 namespace tolvane::sim {
 
-namespace {
-
-void putWord(Flash::Header& header, int index, int value) {
-    header[index] = static_cast<std::uint8_t>(value >> 8);
-    header[index + 1] = static_cast<std::uint8_t>(value & 0xFF);
-}
-
-// Whole 20 ms units, halves to the even one. A negative duration has no meaning
-// on the board and is held as short as possible.
-int durationUnits(std::int16_t milliseconds) {
-    return static_cast<int>(std::clamp(roundHalfEven(milliseconds / 20.0), 0.0, 65535.0));
-}
-
-}  // namespace
-
+// The same header and image the program sends when it programs these sequences.
 Flash Flash::fromStore(const SequenceStore& store) {
     Flash flash;
+    const std::vector<std::uint8_t> programmed = programHeader(tableOf(store));
     Header header{};
-    int below = 0;
-    for (int s = 0; s < kSequences; ++s) {
-        const int count = std::clamp<int>(store.SeqStepCount[s], 0, kSteps);
-        putWord(header, 2 + 4 * s, count);
-        putWord(header, 4 + 4 * s, count == 0 ? 0 : below);
-        const StoredSequence& seq = store.SeqData[s];
-        for (int j = 0; j < count; ++j) {
-            const int base = below + j * kBytesPerStep;
-            for (int c = 0; c < kChannels; ++c) flash.setImageByte(base + c, seq.Positions[j][c]);
-            const int units = durationUnits(seq.Durations[j]);
-            flash.setImageByte(base + kChannels, static_cast<std::uint8_t>(units >> 8));
-            flash.setImageByte(base + kChannels + 1, static_cast<std::uint8_t>(units & 0xFF));
-        }
-        below += count * kBytesPerStep;
-    }
-    putWord(header, 0, below);
+    std::copy(programmed.begin() + 1, programmed.end(), header.begin());
     flash.setHeader(header);
+    const std::vector<std::uint8_t> image = imageStream(store);
+    for (std::size_t i = 0; i < image.size(); ++i) flash.setImageByte(static_cast<int>(i), image[i]);
     return flash;
 }
 
