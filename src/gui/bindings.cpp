@@ -160,6 +160,15 @@ void bindTextBox(QLineEdit* w, TextBox& model) {
     w->installEventFilter(new TextBoxFilter(w, model));
 }
 
+void mirrorComboToolTips(QComboBox* w, const ComboBox& model) {
+    for (int i = 0; i < model.count() && i < w->count(); ++i) {
+        const std::string& tip = model.item(i).toolTip;
+        w->setItemData(i, tip.empty() ? QVariant() : QVariant(qs(tip)), Qt::ToolTipRole);
+    }
+    const int current = model.listIndex();
+    w->setToolTip(current >= 0 && current < model.count() ? qs(model.item(current).toolTip) : QString());
+}
+
 void bindCombo(QComboBox* w, ComboBox& model) {
     mirror(w, model, [w, &model] {
         QSignalBlocker block(w);
@@ -167,11 +176,15 @@ void bindCombo(QComboBox* w, ComboBox& model) {
             w->clear();
             for (int i = 0; i < model.count(); ++i) w->addItem(qs(model.item(i).text), model.item(i).data);
         }
+        for (int i = 0; i < model.count(); ++i)
+            if (w->itemText(i) != qs(model.item(i).text)) w->setItemText(i, qs(model.item(i).text));
         w->setCurrentIndex(model.listIndex());
+        mirrorComboToolTips(w, model);
         mirrorControl(w, model);
     });
+    // choose, not setListIndex: picking the entry already shown must try that port again.
     QObject::connect(w, &QComboBox::activated, w, [w, &model](int index) {
-        model.setListIndex(index);
+        model.choose(index);
         QSignalBlocker block(w);
         w->setCurrentIndex(model.listIndex());
     });

@@ -45,6 +45,8 @@ void bindProgress(QProgressBar* widget, Slider& model);
 void bindNumEdit(QDoubleSpinBox* widget, NumEdit& model);
 void bindTextBox(QLineEdit* widget, TextBox& model);
 void bindCombo(QComboBox* widget, ComboBox& model);
+// The item tooltips, and the tooltip of the entry shown as the combo's own.
+void mirrorComboToolTips(QComboBox* widget, const ComboBox& model);
 void bindMenuItem(QAction* action, MenuItem& model);
 void bindOptions(const std::vector<QRadioButton*>& widgets, OptionGroup& model);
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 
 #include "bindings.h"
 #include "dialog_interp_host.h"
+#include "port_combo_box.h"
 #include "step_list_widget.h"
 
 namespace tolvane::gui {
@@ -127,6 +127,8 @@ void MainWindow::buildManualPanel(QWidget* client) {
     angleFont.setPointSizeF(angleFont.pointSizeF() * 0.8);
     for (int c = 0; c < kChannels; ++c) {
         const int x = kLeft + c * kColumn;
+        // Named by the channel's number, also where its caption reads "Ch 10".
+        const QString channel = QStringLiteral("Ch%1 ").arg(c);
         auto* caption = new QLabel(qs(form_.CWSlide1[c].caption()).trimmed(), man);
         caption->setObjectName(indexedName("CWSlide1Caption", c));
         caption->setAlignment(Qt::AlignCenter);
@@ -139,6 +141,7 @@ void MainWindow::buildManualPanel(QWidget* client) {
         slider->setTickPosition(QSlider::TicksBothSides);
         slider->setTickInterval(32);
         slider->setPageStep(16);
+        slider->setAccessibleName(channel + "position");
         bindSlider(slider, form_.CWSlide1[c]);
 
         auto* angle = new QLineEdit(man);
@@ -150,6 +153,7 @@ void MainWindow::buildManualPanel(QWidget* client) {
         angle->setProperty("channel", true);
         angle->setFont(angleFont);
         angle->setTextMargins(0, 0, 0, 0);
+        angle->setAccessibleName(channel + "angle");
         bindTextBox(angle, form_.Text1[kChannels + c]);
 
         auto* offset = new QLineEdit(man);
@@ -159,6 +163,7 @@ void MainWindow::buildManualPanel(QWidget* client) {
         offset->setFont(small);
         offset->setProperty("channel", true);
         offset->setTextMargins(0, 0, 0, 0);
+        offset->setAccessibleName(channel + "offset");
         bindTextBox(offset, form_.Text1[c]);
     }
 
@@ -167,6 +172,7 @@ void MainWindow::buildManualPanel(QWidget* client) {
     durationLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* duration = place(new QDoubleSpinBox(man), "CWNumEditTimeStep", 358, 372, 148, 28);
     duration->setAlignment(Qt::AlignRight);
+    duration->setAccessibleName(QStringLiteral("Step Duration"));
     bindNumEdit(duration, form_.CWNumEditTimeStep);
 }
 
@@ -174,8 +180,8 @@ void MainWindow::buildRightColumn(QWidget* client) {
     constexpr int kX = 526;
     constexpr int kW = 319;
     label(client, form_.Label2, "Label2", kX, 6, 150, 20);
-    auto* combo = place(new QComboBox(client), "ComboPort", kX, 26, 120, 26);
-    bindCombo(combo, form_.ComboPort);
+    auto* combo = place(new PortComboBox(form_.ComboPort, client), "ComboPort", kX, 26, 120, 26);
+    combo->setAccessibleName(QStringLiteral("Serial Comm Port"));
     toggle(client, form_.CWButtonMainOnOff, "CWButtonMainOnOff", kX + 150, 12, kW - 150, 36);
     // Never shown: their click procedures are called by other handlers.
     button(client, form_.CommandStart, "CommandStart", 0, 0, 0, 0);
@@ -184,6 +190,7 @@ void MainWindow::buildRightColumn(QWidget* client) {
     QGroupBox* ser = frame(client, form_.FrameSer, "FrameSer", kX, 58, 150, 112);
     auto* echo = place(new QLineEdit(ser), "Echo", 8, 24, 134, 26);
     echo->setReadOnly(true);
+    echo->setAccessibleName(QStringLiteral("Echo"));
     bindTextBox(echo, form_.Echo);
     button(ser, form_.CommandInBuff, "CommandInBuff", 8, 58, 80, 28);
 
@@ -208,6 +215,7 @@ void MainWindow::buildRightColumn(QWidget* client) {
         rowLayout->addWidget(b, static_cast<int>(model->caption().size()));
     }
     auto* progress = place(new QProgressBar(flash), "ProgressBarFlash", 8, 62, kW - 16, 22);
+    progress->setAccessibleName(QStringLiteral("Flash progress"));
     bindProgress(progress, form_.ProgressBarFlash);
 
     QGroupBox* real = frame(client, form_.FrameRealEmu, "FrameRealEmu", kX, 274, kW, 52);
@@ -225,6 +233,7 @@ void MainWindow::buildRightColumn(QWidget* client) {
 void MainWindow::buildStepEditing(QWidget* client) {
     auto* list = new StepListWidget(form_.ListSequence, client);
     place(list, "ListSequence", 4, 419, 713, 251);
+    list->setAccessibleName(QStringLiteral("Step list"));
 
     QGroupBox* edit = frame(client, form_.FrameBuffEdit, "FrameBuffEdit", 721, 415, 124, 255);
     const int w = 124 - 16;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
+#include <map>
 
 #include "controls/event_pump.h"
 #include "controls/message_boxes.h"
@@ -70,15 +71,18 @@ public:
     void output(const std::vector<std::uint8_t>& bytes) override;
     int commEvent() const override { return commEvent_; }
 
-    // The device a port number opens; a full path may stand in for tests.
-    void setDeviceOverride(const QString& device) { deviceOverride_ = device; }
-    static QString deviceForPort(int port);
+    // CommN opens this device for the rest of the run, whatever the system
+    // lists; a pseudo-terminal, which is never listed, can stand in this way.
+    void bindPort(int n, const QString& device) { boundPorts_[n] = device; }
 
 private:
+    QString deviceForPort(int port) const;
+    void recordOpenFailure(const QString& device);
+    void loseLink();
     void raiseReceiveEvents();
 
     QSerialPort port_;
-    QString deviceOverride_;
+    std::map<int, QString> boundPorts_;
     PortFailure failure_;
     std::int16_t commPort_ = 1;
     int inputLen_ = 0;

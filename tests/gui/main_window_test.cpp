@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -104,6 +105,37 @@ TEST_F(MainWindowTest, MenuShortcutsReachTheirCommands) {
     ASSERT_EQ(fakes.fileDialog.requests.size(), 2);
     EXPECT_TRUE(fakes.fileDialog.requests[0].save);
     EXPECT_FALSE(fakes.fileDialog.requests[1].save);
+}
+
+// Screen readers and AT-SPI scripts find each control by these names.
+TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
+    auto nameOf = [](QWidget* w) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        return a ? a->text(QAccessible::Name) : QString();
+    };
+    struct Named {
+        QString widget;
+        QString name;
+    };
+    std::vector<Named> table = {{"CWNumEditTimeStep", "Step Duration"},
+                                {"ListSequence", "Step list"},
+                                {"ComboPort", "Serial Comm Port"},
+                                {"Echo", "Echo"},
+                                {"CWButtonMainOnOff", "PC Control Enable"},
+                                {"CWButtonEmuPC", "PC Emu"},
+                                {"CWButtonRealEmu", "Real Emu"},
+                                {"CommandFlash", "Program  Seq."},
+                                {"CommandMoreSeq", "+"}};
+    for (int c = 0; c < kChannels; ++c) {
+        const QString channel = QStringLiteral("Ch%1 ").arg(c);
+        table.push_back({QStringLiteral("CWSlide1_%1").arg(c), channel + "position"});
+        table.push_back({QStringLiteral("Text1_%1").arg(c), channel + "offset"});
+        table.push_back({QStringLiteral("Text1_%1").arg(kChannels + c), channel + "angle"});
+    }
+    for (const Named& n : table)
+        if (QWidget* w = widget<QWidget>(n.widget)) EXPECT_EQ(nameOf(w), n.name) << n.widget.toStdString();
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        EXPECT_EQ(nameOf(b), b->text()) << b->objectName().toStdString();
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowRunsUnload) {

@@ -1,13 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "comm_port_map.h"
 #include "qt_platform.h"
 
 namespace tolvane::gui {
@@ -17,7 +22,14 @@ namespace {
 // terminal side by path, the test plays the board on the other side.
 class QtSerialPortTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { newLine(); }
+    void TearDown() override {
+        port_.setPortOpen(false);
+        closeLine();
+    }
+    // A fresh pseudo-terminal, bound to Comm1.
+    void newLine() {
+        closeLine();
         char name[128] = {};
         ASSERT_EQ(openpty(&board_, &terminal_, name, nullptr, nullptr), 0);
         termios raw{};
@@ -25,15 +37,21 @@ protected:
         cfmakeraw(&raw);
         tcsetattr(board_, TCSANOW, &raw);
         fcntl(board_, F_SETFL, fcntl(board_, F_GETFL) | O_NONBLOCK);
-        port_.setDeviceOverride(QString::fromLocal8Bit(name));
+        device_ = name;
+        port_.bindPort(1, QString::fromStdString(device_));
     }
-    void TearDown() override {
-        port_.setPortOpen(false);
-        close(board_);
-        close(terminal_);
+    void closeLine() {
+        unplugBoard();
+        if (terminal_ >= 0) close(terminal_);
+        terminal_ = -1;
     }
-    void openPort() {
-        port_.setInBufferSize(20000);
+    // The board's side goes away, as an adapter pulled out.
+    void unplugBoard() {
+        if (board_ >= 0) close(board_);
+        board_ = -1;
+    }
+    void openPort(int inBufferSize = 20000) {
+        port_.setInBufferSize(inBufferSize);
         port_.setSettings("9600,N,8,2");
         port_.setPortOpen(true);
         ASSERT_TRUE(port_.portOpen());
@@ -41,8 +59,22 @@ protected:
         port_.setRThreshold(1);
         port_.setInputMode(1);
     }
-    void boardSends(std::vector<std::uint8_t> bytes) {
-        ASSERT_EQ(write(board_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    // Writes all of them, letting the port read while the terminal's buffer is full.
+    void boardSends(const std::vector<std::uint8_t>& bytes) {
+        std::size_t sent = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (sent < bytes.size() && clock.elapsed() < 3000) {
+            const ssize_t n = write(board_, bytes.data() + sent, bytes.size() - sent);
+            if (n > 0) sent += static_cast<std::size_t>(n);
+            if (sent < bytes.size()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        ASSERT_EQ(sent, bytes.size());
+    }
+    void pumpFor(int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     std::vector<std::uint8_t> boardReceives(std::size_t count) {
         std::vector<std::uint8_t> got;
@@ -64,8 +96,20 @@ protected:
 
     int board_ = -1;
     int terminal_ = -1;
+    std::string device_;
     QtSerialPort port_;
 };
+
+TEST_F(QtSerialPortTest, TheLineRunsAt9600WithoutParityEightBitsAndTwoStopBits) {
+    openPort();
+    termios line{};
+    ASSERT_EQ(tcgetattr(terminal_, &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), B9600);
+    EXPECT_EQ(cfgetispeed(&line), B9600);
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_TRUE(line.c_cflag & CSTOPB);
+    EXPECT_FALSE(line.c_cflag & PARENB);
+}
 
 TEST_F(QtSerialPortTest, BytesGoOutInOrder) {
     openPort();
@@ -110,11 +154,128 @@ TEST_F(QtSerialPortTest, BytesWaitingBeforeTheOpenAreDiscarded) {
     EXPECT_EQ(taken, (std::vector<std::uint8_t>{42}));
 }
 
-TEST_F(QtSerialPortTest, AMissingDeviceLeavesThePortClosed) {
-    port_.setDeviceOverride("/dev/tolvane-no-such-port");
+TEST_F(QtSerialPortTest, AReadReplyBeyondTwentyThousandBytesIsHeldWhole) {
+    constexpr int kReadReply = 66 + 24064;
+    openPort(kReadReply);
+    port_.setRThreshold(0);
+    std::vector<std::uint8_t> reply(kReadReply);
+    for (int i = 0; i < kReadReply; ++i) reply[i] = static_cast<std::uint8_t>(i * 7);
+    boardSends(reply);
+    pumpUntil([&] { return port_.inBufferCount() == kReadReply; });
+    EXPECT_EQ(port_.inBufferCount(), kReadReply);
+    port_.setInputLen(0);
+    EXPECT_EQ(port_.input(), reply);
+}
+
+struct OpenFailureCase {
+    const char* what;
+    // Empty: the port number maps to no device.
+    std::string device;
+    std::string reason;
+};
+
+TEST_F(QtSerialPortTest, AFailedOpenLeavesThePortClosedAndSaysWhy) {
+    for (const OpenFailureCase& c :
+         {OpenFailureCase{"missing", "/dev/tolvane-no-such-port", "no such device"},
+          OpenFailureCase{"unmapped", "", "no serial device"}}) {
+        QtSerialPort port;
+        if (!c.device.empty()) port.bindPort(1, QString::fromStdString(c.device));
+        port.setCommPort(c.device.empty() ? 9 : 1);
+        port.setPortOpen(true);
+        EXPECT_FALSE(port.portOpen()) << c.what;
+        EXPECT_EQ(port.lastFailure().device, c.device) << c.what;
+        EXPECT_EQ(port.lastFailure().reason, c.reason) << c.what;
+        EXPECT_FALSE(port.lastFailure().permissionDenied) << c.what;
+        port.output({1});  // nothing to send to, and no crash
+    }
+}
+
+TEST_F(QtSerialPortTest, ADeviceHeldByAnotherPortIsInUseNotForbidden) {
+    openPort();
+    QtSerialPort other;
+    other.bindPort(1, QString::fromStdString(device_));
+    other.setPortOpen(true);
+    EXPECT_FALSE(other.portOpen());
+    EXPECT_EQ(other.lastFailure().reason, "the device is in use");
+    EXPECT_FALSE(other.lastFailure().permissionDenied);
+}
+
+TEST_F(QtSerialPortTest, AForbiddenDeviceNamesItsGroup) {
+    if (geteuid() == 0) GTEST_SKIP() << "root opens the device whatever its mode";
+    ASSERT_EQ(chmod(device_.c_str(), 0), 0);
     port_.setPortOpen(true);
     EXPECT_FALSE(port_.portOpen());
-    port_.output({1});  // nothing to send to, and no crash
+    const PortFailure why = port_.lastFailure();
+    EXPECT_EQ(why.device, device_);
+    EXPECT_EQ(why.reason, "permission denied");
+    EXPECT_TRUE(why.permissionDenied);
+    EXPECT_EQ(why.group, QFileInfo(QString::fromStdString(device_)).group().toStdString());
+    EXPECT_FALSE(why.group.empty());
+}
+
+TEST_F(QtSerialPortTest, ALostDeviceClosesThePortAndTellsOncePerOpen) {
+    int lost = 0;
+    int depth = 0;
+    int deepest = 0;
+    port_.onLinkLost = [&] {
+        ++lost;
+        deepest = std::max(deepest, ++depth);
+        EXPECT_FALSE(port_.portOpen());
+        pumpFor(100);  // as a modal message box would
+        --depth;
+    };
+    openPort();
+    unplugBoard();
+    pumpUntil([&] { return lost > 0; });
+    port_.output({1, 2});  // a sender that has not heard yet
+    pumpFor(300);
+    EXPECT_FALSE(port_.portOpen());
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(deepest, 1);
+
+    newLine();
+    openPort();
+    std::vector<std::uint8_t> taken;
+    port_.onComm = [&] {
+        for (std::uint8_t b : port_.input()) taken.push_back(b);
+    };
+    boardSends({5});
+    pumpUntil([&] { return !taken.empty(); });
+    EXPECT_EQ(taken, (std::vector<std::uint8_t>{5}));
+    unplugBoard();
+    pumpUntil([&] { return lost > 1; });
+    pumpFor(100);
+    EXPECT_EQ(lost, 2);
+}
+
+TEST_F(QtSerialPortTest, ABindingOverridesWhatTheSystemLists) {
+    port_.bindPort(3, "/dev/tolvane-bound");
+    EXPECT_EQ(port_.deviceFor(3), "/dev/tolvane-bound");
+    EXPECT_EQ(port_.deviceFor(1), device_);
+    EXPECT_EQ(port_.deviceFor(9), "");
+}
+
+TEST(CommPortMapTest, UsbAdaptersComeFirstThenTheOthersEachByName) {
+    const QList<ListedPort> listed = {{"ttyS0", "/dev/ttyS0"},
+                                      {"ttyS1", "/dev/ttyS1"},
+                                      {"ttyUSB1", "/dev/ttyUSB1"},
+                                      {"ttyUSB0", "/dev/ttyUSB0"},
+                                      {"ttyACM0", "/dev/ttyACM0"}};
+    const QList<ListedPort> numbered = {{"ttyUSB10", "/dev/ttyUSB10"}, {"ttyUSB2", "/dev/ttyUSB2"}};
+    const QList<ListedPort> mac = {{"cu.Bluetooth-Incoming-Port", "/dev/cu.Bluetooth-Incoming-Port"},
+                                   {"cu.usbserial-A1", "/dev/cu.usbserial-A1"}};
+    const QList<ListedPort> none;
+    struct Case {
+        const QList<ListedPort>& ports;
+        int comm;
+        const char* device;
+    };
+    for (const Case& c :
+         {Case{listed, 1, "/dev/ttyACM0"}, Case{listed, 2, "/dev/ttyUSB0"}, Case{listed, 3, "/dev/ttyUSB1"},
+          Case{listed, 4, "/dev/ttyS0"}, Case{listed, 5, "/dev/ttyS1"}, Case{listed, 6, ""},
+          Case{listed, 9, ""}, Case{listed, 0, ""}, Case{numbered, 1, "/dev/ttyUSB2"},
+          Case{mac, 1, "/dev/cu.usbserial-A1"}, Case{none, 1, ""}})
+        EXPECT_EQ(listedDeviceForComm(c.comm, c.ports), QString(c.device)) << "Comm" << c.comm;
 }
 
 TEST(QtPeriodicTimerTest, TicksOnTheWindowsThreadUntilStopped) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tolvane::gui {
+
+// The port list offers Comm1 to Comm8.
+inline constexpr int kCommPorts = 8;
+
+// A serial port as the system lists it.
+struct ListedPort {
+    QString portName;
+    QString systemLocation;
+};
+
+// The device CommN opens among the listed ports: USB adapters first, then the
+// others, each group in name order, so a plugged-in adapter is Comm1.
+// Empty when there is no N-th port.
+QString listedDeviceForComm(int n, QList<ListedPort> ports);
+
+}  // namespace tolvane::gui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+
+namespace tolvane::gui {
+
+inline constexpr char kProgramVersion[] = "3.0";
+
+// What the command line asks of this run.
+struct CommandLine {
+    // CommN opens this device instead of the one the system lists.
+    std::map<int, QString> ports;
+    // Set when the run ends before the window opens: after --help, --version
+    // or a bad argument, with text for stdout and stderr.
+    std::optional<int> exitCode;
+    QString out;
+    QString err;
+
+    static constexpr int kUsageError = 2;
+
+    // The arguments as QCoreApplication::arguments() gives them, program first.
+    static CommandLine parse(const QStringList& arguments);
+};
+
+}  // namespace tolvane::gui

@@ -1,0 +1,18 @@
+#include "port_combo_box.h"
+
+#include "bindings.h"
+
+namespace tolvane::gui {
+
+PortComboBox::PortComboBox(ComboBox& model, QWidget* parent) : QComboBox(parent), model_(model) {
+    bindCombo(this, model_);
+}
+
+void PortComboBox::showPopup() {
+    model_.dropDown();
+    // The open list shows the devices just looked up.
+    mirrorComboToolTips(this, model_);
+    QComboBox::showPopup();
+}
+
+}  // namespace tolvane::gui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QComboBox>
+
+#include "controls/combo_box.h"
+
+namespace tolvane::gui {
+
+// The port list, bound to its model. Adapters come and go, so the model
+// looks the devices up again each time just before the list opens.
+class PortComboBox : public QComboBox {
+public:
+    explicit PortComboBox(ComboBox& model, QWidget* parent = nullptr);
+
+    void showPopup() override;
+
+private:
+    ComboBox& model_;
+};
+
+}  // namespace tolvane::gui
