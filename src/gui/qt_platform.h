@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QSerialPort>
-#include <QTimer>
-#include <map>
-
-#include "controls/event_pump.h"
 #include "controls/message_boxes.h"
-#include "controls/periodic_timer.h"
-#include "controls/regional_settings.h"
-#include "controls/serial_port.h"
+#include "qt_event_pump.h"
+#include "qt_periodic_timer.h"
+#include "qt_regional_settings.h"
+#include "qt_serial_port.h"
 
 class QWidget;
 
@@ -22,73 +17,6 @@ public:
 
 private:
     QWidget* parent_ = nullptr;
-};
-
-class QtRegionalSettings : public RegionalSettings {
-public:
-    std::string decimalSeparator() const override;
-};
-
-class QtEventPump : public EventPump {
-public:
-    // Sleeps until something happens, so a wait does not spin.
-    void PumpEvents() override;
-};
-
-class QtPeriodicTimer : public PeriodicTimer {
-public:
-    QtPeriodicTimer();
-    void setInterval(std::int32_t milliseconds) override;
-    std::int32_t interval() const override { return interval_; }
-    void start() override { timer_.start(); }
-    void stop() override { timer_.stop(); }
-    bool running() const override { return timer_.isActive(); }
-
-private:
-    QTimer timer_;
-    std::int32_t interval_ = 0;
-};
-
-// The board's serial line on QSerialPort, with the receive event raised
-// whenever enough bytes wait.
-class QtSerialPort : public SerialPort {
-public:
-    QtSerialPort();
-    void setCommPort(std::int16_t port) override { commPort_ = port; }
-    std::int16_t commPort() const override { return commPort_; }
-    std::string deviceFor(std::int16_t port) const override { return deviceForPort(port).toStdString(); }
-    PortFailure lastFailure() const override { return failure_; }
-    void setInBufferSize(int bytes) override { port_.setReadBufferSize(bytes); }
-    void setSettings(const std::string& settings) override;
-    bool portOpen() const override { return port_.isOpen(); }
-    void setPortOpen(bool open) override;
-    void setInputMode(int) override {}
-    void setInputLen(int bytes) override { inputLen_ = bytes; }
-    std::vector<std::uint8_t> input() override;
-    int inBufferCount() const override { return static_cast<int>(port_.bytesAvailable()); }
-    void setInBufferCount(int count) override;
-    void setRThreshold(int bytes) override;
-    void output(const std::vector<std::uint8_t>& bytes) override;
-    int commEvent() const override { return commEvent_; }
-
-    // CommN opens this device for the rest of the run, whatever the system
-    // lists; a pseudo-terminal, which is never listed, can stand in this way.
-    void bindPort(int n, const QString& device) { boundPorts_[n] = device; }
-
-private:
-    QString deviceForPort(int port) const;
-    void recordOpenFailure(const QString& device);
-    void loseLink();
-    void raiseReceiveEvents();
-
-    QSerialPort port_;
-    std::map<int, QString> boundPorts_;
-    PortFailure failure_;
-    std::int16_t commPort_ = 1;
-    int inputLen_ = 0;
-    int rThreshold_ = 0;
-    int commEvent_ = 0;
-    bool raising_ = false;
 };
 
 }  // namespace tolvane::gui

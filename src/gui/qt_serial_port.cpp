@@ -1,0 +1,149 @@
+#include "qt_serial_port.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QStringList>
+
+#include "comm_port_map.h"
+
+namespace tolvane::gui {
+
+QtSerialPort::QtSerialPort() {
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { raiseReceiveEvents(); });
+    // A vanished device floods read errors while the port still looks open,
+    // and a write to it ends in a resource error.
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError) loseLink();
+    });
+}
+
+QString QtSerialPort::deviceForPort(int port) const {
+    if (auto bound = boundPorts_.find(port); bound != boundPorts_.end()) return bound->second;
+#ifdef Q_OS_WIN
+    return port >= 1 && port <= kCommPorts ? QStringLiteral("COM%1").arg(port) : QString();
+#else
+    // Adapters come and go, so the list is read again on every call.
+    QList<ListedPort> listed;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        listed.push_back({info.portName(), info.systemLocation()});
+    return listedDeviceForComm(port, listed);
+#endif
+}
+
+void QtSerialPort::setSettings(const std::string& settings) {
+    const QStringList parts = QString::fromStdString(settings).split(',');
+    if (parts.size() != 4) return;
+    port_.setBaudRate(parts[0].toInt());
+    const QString parity = parts[1].toUpper();
+    port_.setParity(parity == "E"   ? QSerialPort::EvenParity
+                    : parity == "O" ? QSerialPort::OddParity
+                                    : QSerialPort::NoParity);
+    port_.setDataBits(static_cast<QSerialPort::DataBits>(parts[2].toInt()));
+    port_.setStopBits(parts[3] == "2" ? QSerialPort::TwoStop : QSerialPort::OneStop);
+}
+
+void QtSerialPort::setPortOpen(bool open) {
+    if (open == port_.isOpen()) return;
+    if (!open) {
+        port_.close();
+        return;
+    }
+    const QString device = deviceForPort(commPort_);
+    if (device.isEmpty()) {
+        failure_ = {{}, "no serial device"};
+        return;
+    }
+    port_.setPortName(device);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        recordOpenFailure(device);
+        return;
+    }
+    failure_ = {};
+    // Bytes sent before the open answer no request of ours.
+    port_.clear();
+    if (port_.isOpen()) port_.readAll();
+}
+
+void QtSerialPort::recordOpenFailure(const QString& device) {
+    failure_ = {device.toStdString(), {}};
+    switch (port_.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            failure_.reason = "no such device";
+            break;
+        case QSerialPort::PermissionError:
+#ifdef Q_OS_UNIX
+            // Another program's lock on the device comes as a permission error too.
+            if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0) {
+                failure_.reason = "the device is in use";
+                break;
+            }
+#endif
+            failure_.reason = "permission denied";
+            failure_.permissionDenied = true;
+            failure_.group = QFileInfo(device).group().toStdString();
+            break;
+        case QSerialPort::OpenError:
+            failure_.reason = "the device is in use";
+            break;
+        default:
+            failure_.reason = port_.errorString().toStdString();
+            break;
+    }
+}
+
+void QtSerialPort::loseLink() {
+    // Closed, the port reports nothing more until the next open: one loss, one event.
+    if (!port_.isOpen()) return;
+    port_.close();
+    // Raised from the event loop, not from inside QSerialPort's error signal,
+    // since the handler may show a modal message box.
+    QMetaObject::invokeMethod(
+        &port_,
+        [this] {
+            if (onLinkLost) onLinkLost();
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<std::uint8_t> QtSerialPort::input() {
+    if (!port_.isOpen()) return {};
+    const QByteArray bytes = inputLen_ == 0 ? port_.readAll() : port_.read(inputLen_);
+    return {bytes.begin(), bytes.end()};
+}
+
+void QtSerialPort::setInBufferCount(int count) {
+    if (count == 0 && port_.isOpen()) {
+        port_.readAll();
+        port_.clear(QSerialPort::Input);
+    }
+}
+
+void QtSerialPort::setRThreshold(int bytes) {
+    rThreshold_ = bytes;
+    if (bytes > 0 && port_.bytesAvailable() >= bytes) raiseReceiveEvents();
+}
+
+void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
+    if (!port_.isOpen()) return;
+    port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+void QtSerialPort::raiseReceiveEvents() {
+    // A handler that waits pumps events itself; the outer call keeps raising.
+    if (raising_) return;
+    raising_ = true;
+    while (rThreshold_ > 0 && port_.isOpen() && port_.bytesAvailable() >= rThreshold_ && onComm) {
+        const qint64 before = port_.bytesAvailable();
+        commEvent_ = kCommEventReceive;
+        onComm();
+        if (port_.bytesAvailable() >= before) break;
+    }
+    raising_ = false;
+}
+
+}  // namespace tolvane::gui
