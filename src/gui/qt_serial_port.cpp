@@ -133,6 +133,12 @@ void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
+bool QtSerialPort::waitForWritten(int milliseconds) {
+    while (port_.isOpen() && port_.bytesToWrite() > 0)
+        if (!port_.waitForBytesWritten(milliseconds)) return false;
+    return true;
+}
+
 void QtSerialPort::raiseReceiveEvents() {
     // A handler that waits pumps events itself; the outer call keeps raising.
     if (raising_) return;

@@ -33,6 +33,8 @@ public:
     // CommN opens this device for the rest of the run, whatever the system
     // lists; a pseudo-terminal, which is never listed, can stand in this way.
     void bindPort(int n, const QString& device) { boundPorts_[n] = device; }
+    // Waits until every byte handed over has gone to the device.
+    bool waitForWritten(int milliseconds);
 
 private:
     QString deviceForPort(int port) const;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tolvane::cli {
+
+enum ExitCode { kDone = 0, kBoardFailed = 1, kBadInput = 2, kPortFailed = 3 };
+
+// What one run of the console tool is asked to do.
+struct CliArguments {
+    enum class Command { Ports, Check, Program, Read, Erase, Play, Stop, Reset };
+
+    Command command = Command::Ports;
+    QString file;
+    QString port;
+    QString output;
+    bool verify = false;
+    int sequence = 0;
+    int timeoutSeconds = 10;
+
+    // Set when the run ends here: --help, --version or a bad argument.
+    std::optional<int> exitCode;
+    QString out;
+    QString err;
+
+    // The arguments as QCoreApplication::arguments() gives them, program first.
+    static CliArguments parse(const QStringList& arguments);
+    static QString help();
+};
+
+}  // namespace tolvane::cli

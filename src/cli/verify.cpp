@@ -1,0 +1,48 @@
+#include "verify.h"
+
+#include "link/flash_image.h"
+
+namespace tolvane::cli {
+
+SequenceStore asProgrammed(SequenceStore store) {
+    for (int s = 0; s < kSequences; ++s)
+        for (int j = 0; j < store.SeqStepCount[s]; ++j) {
+            const auto d = durationBytes(store.SeqData[s].Durations[j]);
+            store.SeqData[s].Durations[j] = static_cast<std::int16_t>((d[0] * 256 + d[1]) * 20);
+        }
+    return store;
+}
+
+std::optional<QString> firstDifference(const SequenceStore& sent, const SequenceStore& read) {
+    for (int s = 0; s < kSequences; ++s) {
+        if (sent.SeqStepCount[s] != read.SeqStepCount[s])
+            return QStringLiteral("sequence %1: sent %2 steps, read %3")
+                .arg(s)
+                .arg(sent.SeqStepCount[s])
+                .arg(read.SeqStepCount[s]);
+        for (int j = 0; j < sent.SeqStepCount[s]; ++j) {
+            for (int c = 0; c < kChannels; ++c) {
+                const int a = sent.SeqData[s].Positions[j][c];
+                const int b = read.SeqData[s].Positions[j][c];
+                if (a != b)
+                    return QStringLiteral("sequence %1, step %2, channel %3: sent %4, read %5")
+                        .arg(s)
+                        .arg(j)
+                        .arg(c)
+                        .arg(a)
+                        .arg(b);
+            }
+            const int a = sent.SeqData[s].Durations[j];
+            const int b = read.SeqData[s].Durations[j];
+            if (a != b)
+                return QStringLiteral("sequence %1, step %2, duration: sent %3 ms, read %4 ms")
+                    .arg(s)
+                    .arg(j)
+                    .arg(a)
+                    .arg(b);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tolvane::cli

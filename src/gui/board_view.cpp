@@ -1,0 +1,166 @@
+#include "board_view.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "model/numbers.h"
+#include "model/step_line.h"
+
+namespace tolvane::gui {
+
+namespace {
+
+constexpr double kMinAngle = -64.0;
+constexpr double kMaxAngle = 63.5;
+constexpr double kTickEvery = 16.0;
+constexpr double kCellGap = 8.0;
+
+struct Grid {
+    int columns = 4;
+    int rows = 3;
+    double dial = 0;
+};
+
+// Lines of text under each dial, in font heights.
+constexpr double kTextLines = 2.6;
+
+double fontPixelsFor(double dial) { return std::clamp(dial * 0.12, 11.0, 17.0); }
+
+// Of the ways to set out twelve dials, the one with the largest dials.
+Grid gridFor(QSizeF area) {
+    Grid best;
+    for (const auto& [columns, rows] : {std::pair{6, 2}, {4, 3}, {3, 4}, {2, 6}}) {
+        const double w = area.width() / columns - kCellGap;
+        const double h = area.height() / rows - kCellGap;
+        double dial = std::min(w, h - kTextLines * fontPixelsFor(std::min(w, h)));
+        if (dial > best.dial) best = {columns, rows, dial};
+    }
+    best.dial = std::max(best.dial, 10.0);
+    return best;
+}
+
+// A point at `radius` from the centre, `degrees` clockwise from straight up.
+QPointF polar(double radius, double degrees) {
+    const double r = degrees * M_PI / 180.0;
+    return {radius * std::sin(r), -radius * std::cos(r)};
+}
+
+QString angleText(double angle) {
+    return QString::fromStdString(formatNumber(angle, QLocale::system().decimalPoint().toStdString()) +
+                                  std::string(kDegreeSuffix));
+}
+
+}  // namespace
+
+BoardView::BoardView(const sim::Board& board, QWidget* parent) : QWidget(parent), board_(board) {
+    setAccessibleName(QStringLiteral("Servos"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    shown_ = board_.positions();
+    setAccessibleDescription(describe());
+}
+
+void BoardView::refresh() {
+    if (board_.positions() == shown_) return;
+    shown_ = board_.positions();
+    setAccessibleDescription(describe());
+    update();
+}
+
+QString BoardView::numberText(int channel) const {
+    return QStringLiteral("%1 \u00B7 %2").arg(shown_[channel]).arg(angleText(shownAngle(channel)));
+}
+
+QString BoardView::describe() const {
+    QStringList parts;
+    for (int ch = 0; ch < kChannels; ++ch) parts << QStringLiteral("Ch %1: %2").arg(ch).arg(numberText(ch));
+    return parts.join(QStringLiteral(", "));
+}
+
+void BoardView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Grid grid = gridFor(size());
+    const double cellW = double(width()) / grid.columns;
+    const double cellH = double(height()) / grid.rows;
+    const double fontPixels = fontPixelsFor(grid.dial);
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const QRectF cell(ch % grid.columns * cellW, ch / grid.columns * cellH, cellW, cellH);
+        paintServo(painter, cell.adjusted(kCellGap / 2, kCellGap / 2, -kCellGap / 2, -kCellGap / 2), ch,
+                   fontPixels);
+    }
+}
+
+void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
+    // Dark text on the light cards, whatever the desktop's colours.
+    const QColor text(0x20, 0x20, 0x20);
+    painter.setPen(QPen(QColor(0xd4, 0xd4, 0xd4), 1));
+    painter.setBrush(QColor(0xfb, 0xfb, 0xfb));
+    painter.drawRoundedRect(cell, 6, 6);
+
+    const double textHeight = kTextLines * fontPixels;
+    const double dial = std::min(cell.width(), cell.height() - textHeight) - 8;
+    const double r = std::max(dial / 2, 6.0);
+    const QPointF centre(cell.center().x(), cell.top() + 4 + (cell.height() - textHeight - 4) / 2);
+
+    painter.save();
+    painter.translate(centre);
+
+    painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1.5));
+    painter.setBrush(QColor(0xf1, 0xf3, 0xf5));
+    painter.drawEllipse(QPointF(0, 0), r, r);
+
+    // The sweep the horn can reach, in Qt's angles: counter-clockwise from three o'clock.
+    const double sweepR = r * 0.86;
+    painter.setPen(QPen(QColor(0xc9, 0xdc, 0xf0), std::max(2.0, r * 0.09), Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(-sweepR, -sweepR, 2 * sweepR, 2 * sweepR), int((90 - kMinAngle) * 16),
+                    int(-(kMaxAngle - kMinAngle) * 16));
+
+    for (double a = kMinAngle; a <= kMaxAngle; a += kTickEvery) {
+        const bool middle = a == 0;
+        painter.setPen(QPen(middle ? QColor(0x55, 0x55, 0x55) : QColor(0x90, 0x90, 0x90), middle ? 2 : 1));
+        painter.drawLine(polar(r * (middle ? 0.74 : 0.8), a), polar(r * 0.95, a));
+    }
+
+    painter.rotate(shownAngle(channel));
+    const double hub = r * 0.2;
+    const double tip = r * 0.09;
+    const double reach = r * 0.72;
+    QPainterPath horn;
+    horn.moveTo(-hub, 0);
+    horn.lineTo(-tip, -reach);
+    horn.arcTo(QRectF(-tip, -reach - tip, 2 * tip, 2 * tip), 180, -180);
+    horn.lineTo(hub, 0);
+    horn.arcTo(QRectF(-hub, -hub, 2 * hub, 2 * hub), 0, -180);
+    horn.closeSubpath();
+    painter.setPen(QPen(QColor(0x1d, 0x4f, 0x8c), 1.2));
+    painter.setBrush(QColor(0x2f, 0x6d, 0xb5));
+    painter.drawPath(horn);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xff, 0xff, 0xff, 0xd0));
+    for (double at : {0.4, 0.53, 0.66}) painter.drawEllipse(QPointF(0, -r * at), r * 0.03, r * 0.03);
+    painter.setBrush(QColor(0x24, 0x3a, 0x55));
+    painter.drawEllipse(QPointF(0, 0), hub * 0.55, hub * 0.55);
+    painter.setBrush(QColor(0xa0, 0xa8, 0xb2));
+    painter.drawEllipse(QPointF(0, 0), hub * 0.2, hub * 0.2);
+    painter.restore();
+
+    QFont font = painter.font();
+    font.setPixelSize(int(fontPixels));
+    const QRectF textBox(cell.left(), cell.bottom() - textHeight, cell.width(),
+                         textHeight - 0.3 * fontPixels);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(text);
+    painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
+                     Qt::AlignCenter, QStringLiteral("Ch %1").arg(channel));
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRectF(textBox.left(), textBox.center().y(), textBox.width(), textBox.height() / 2),
+                     Qt::AlignCenter, numberText(channel));
+}
+
+}  // namespace tolvane::gui

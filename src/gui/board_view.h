@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "board.h"
+#include "model/constants.h"
+
+class QPainter;
+
+namespace tolvane::gui {
+
+// The board's twelve servos as horns on dials, each at the angle the board
+// holds it now; no motion is drawn that the board did not make.
+class BoardView : public QWidget {
+public:
+    explicit BoardView(const sim::Board& board, QWidget* parent = nullptr);
+
+    // Takes the positions the board holds now and repaints what moved.
+    void refresh();
+
+    // Degrees from straight up, clockwise positive: -64 to 63.5.
+    static double angleOf(int position) { return (position - kMiddlePosition) / 2.0; }
+    double shownAngle(int channel) const { return angleOf(shown_[channel]); }
+    // The text under the channel's dial: its position and angle.
+    QString numberText(int channel) const;
+
+    QSize sizeHint() const override { return {480, 470}; }
+    QSize minimumSizeHint() const override { return {300, 280}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    QString describe() const;
+
+    const sim::Board& board_;
+    std::array<std::uint8_t, kChannels> shown_ = sim::kRestPositions;
+};
+
+}  // namespace tolvane::gui

@@ -1,0 +1,216 @@
+#include "board_window.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "board_view.h"
+#include "simulated_port.h"
+
+namespace tolvane::gui {
+
+namespace {
+
+constexpr int kSideWidth = 250;
+constexpr int kCellColumns = 4;
+
+// Group boxes set close, so that the frames list keeps room at the smallest size.
+QVBoxLayout* groupLayout(QGroupBox* group) {
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setSpacing(3);
+    return layout;
+}
+
+QCheckBox* faultBox(const QString& text, QWidget* parent) {
+    auto* box = new QCheckBox(text, parent);
+    box->setAccessibleName(text);
+    return box;
+}
+
+bool erased(const sim::Flash& flash) {
+    const auto& header = flash.header();
+    return std::all_of(header.begin(), header.end(), [](std::uint8_t b) { return b == 0xFF; });
+}
+
+}  // namespace
+
+BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QWidget(parent, Qt::Window), port_(port) {
+    setWindowTitle(QStringLiteral("Board"));
+    setObjectName(QStringLiteral("BoardWindow"));
+    // A window beside the program's own: it neither keeps the program running nor ends it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    view_ = new BoardView(port_.board(), this);
+    view_->setObjectName(QStringLiteral("Servos"));
+
+    auto* side = new QWidget(this);
+    side->setFixedWidth(kSideWidth);
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildStatus());
+    column->addWidget(buildFlash());
+    column->addWidget(buildFaults());
+    column->addWidget(buildFrames(), 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(view_, 1);
+    layout->addWidget(side);
+
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(kRefreshMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, &BoardWindow::refresh);
+    connect(&port_, &SimulatedPort::boardChanged, this, &BoardWindow::boardChanged);
+    refresh();
+    resize(760, 520);
+}
+
+QWidget* BoardWindow::buildStatus() {
+    auto* group = new QGroupBox(QStringLiteral("Board"), this);
+    auto* layout = groupLayout(group);
+    control_ = new QLabel(group);
+    control_->setObjectName(QStringLiteral("PcControl"));
+    player_ = new QLabel(group);
+    player_->setObjectName(QStringLiteral("Player"));
+    layout->addWidget(control_);
+    layout->addWidget(player_);
+    return group;
+}
+
+QWidget* BoardWindow::buildFlash() {
+    auto* group = new QGroupBox(QStringLiteral("Flash"), this);
+    auto* layout = groupLayout(group);
+    flashBar_ = new QProgressBar(group);
+    flashBar_->setObjectName(QStringLiteral("FlashUsed"));
+    flashBar_->setAccessibleName(QStringLiteral("Flash used"));
+    flashBar_->setRange(0, kFlashBytes);
+    flashBar_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(flashBar_);
+    layout->addWidget(new QLabel(QStringLiteral("Steps per sequence:"), group));
+    auto* cells = new QGridLayout;
+    cells->setHorizontalSpacing(4);
+    cells->setVerticalSpacing(2);
+    for (int seq = 0; seq < kSequences; ++seq) {
+        auto* cell = new QLabel(group);
+        cell->setObjectName(QStringLiteral("Steps_%1").arg(seq));
+        cell->setAccessibleName(QStringLiteral("Sequence %1").arg(seq));
+        cell->setFrameShape(QFrame::StyledPanel);
+        cell->setAlignment(Qt::AlignCenter);
+        cells->addWidget(cell, seq / kCellColumns, seq % kCellColumns);
+        stepCells_[seq] = cell;
+    }
+    layout->addLayout(cells);
+    return group;
+}
+
+QWidget* BoardWindow::buildFaults() {
+    auto* group = new QGroupBox(QStringLiteral("Faults"), this);
+    auto* layout = groupLayout(group);
+    noAck_ = faultBox(QStringLiteral("No acknowledgement"), group);
+    wrongAck_ = faultBox(QStringLiteral("Wrong acknowledgement"), group);
+    unplugged_ = faultBox(QStringLiteral("Unplugged"), group);
+    for (QCheckBox* box : {noAck_, wrongAck_, unplugged_}) layout->addWidget(box);
+    connect(noAck_, &QCheckBox::clicked, this, [this](bool on) { port_.board().settings().neverAck = on; });
+    connect(wrongAck_, &QCheckBox::clicked, this, [this](bool on) {
+        auto& wrong = port_.board().settings().wrongAck;
+        if (on)
+            wrong = 0;
+        else
+            wrong.reset();
+    });
+    connect(unplugged_, &QCheckBox::clicked, this, [this](bool on) {
+        port_.setUnplugged(on);
+        refresh();
+    });
+    return group;
+}
+
+QWidget* BoardWindow::buildFrames() {
+    auto* group = new QGroupBox(QStringLiteral("Frames"), this);
+    auto* layout = groupLayout(group);
+    frames_ = new QListWidget(group);
+    frames_->setObjectName(QStringLiteral("Frames"));
+    frames_->setAccessibleName(QStringLiteral("Frames"));
+    frames_->setUniformItemSizes(true);
+    frames_->setMinimumHeight(5 * frames_->fontMetrics().height() + 2 * frames_->frameWidth());
+    layout->addWidget(frames_);
+    return group;
+}
+
+void BoardWindow::boardChanged() {
+    // Hidden, nothing is drawn; showing the window again catches up.
+    if (isVisible() && !refreshTimer_.isActive()) refreshTimer_.start();
+}
+
+void BoardWindow::showEvent(QShowEvent* event) {
+    refresh();
+    QWidget::showEvent(event);
+}
+
+void BoardWindow::hideEvent(QHideEvent* event) {
+    refreshTimer_.stop();
+    QWidget::hideEvent(event);
+}
+
+void BoardWindow::refresh() {
+    const sim::Board& board = port_.board();
+    view_->refresh();
+    control_->setText(board.pcControl() ? QStringLiteral("PC control: on")
+                                        : QStringLiteral("PC control: off"));
+    const sim::Board::Player& player = board.player();
+    player_->setText(
+        player.playing ? QStringLiteral("Playing sequence %1, step %2").arg(player.sequence).arg(player.step)
+                       : QStringLiteral("Not playing"));
+    refreshFlash();
+
+    const sim::BoardSettings& settings = board.settings();
+    noAck_->setChecked(settings.neverAck);
+    wrongAck_->setChecked(settings.wrongAck.has_value());
+    unplugged_->setChecked(port_.unplugged());
+    // A board that vanished by itself does not come back.
+    unplugged_->setEnabled(!board.vanished());
+    refreshFrames();
+}
+
+void BoardWindow::refreshFlash() {
+    const sim::Flash& flash = port_.board().flash();
+    const bool blank = erased(flash);
+    flashBar_->setValue(blank ? 0 : flash.storedBytes());
+    flashBar_->setFormat(blank ? QStringLiteral("Erased")
+                               : QStringLiteral("%1 of %2 bytes").arg(flash.storedBytes()).arg(kFlashBytes));
+    const QString dim = palette().color(QPalette::Disabled, QPalette::WindowText).name();
+    for (int seq = 0; seq < kSequences; ++seq) {
+        const int steps = flash.stepCount(seq);
+        // Dim where there is nothing to play, red where the table points past what is stored.
+        const QString colour = blank || steps == 0   ? dim
+                               : flash.playable(seq) ? palette().color(QPalette::WindowText).name()
+                                                     : QStringLiteral("#c0392b");
+        stepCells_[seq]->setText(
+            QStringLiteral("<span style='color:%1'>%2:</span> <span style='color:%3'>%4</span>")
+                .arg(dim)
+                .arg(seq)
+                .arg(colour)
+                .arg(blank ? QStringLiteral("\u2013") : QString::number(steps)));
+    }
+}
+
+void BoardWindow::refreshFrames() {
+    const std::deque<std::string>& log = port_.board().log();
+    const std::uint64_t fresh =
+        std::min<std::uint64_t>(port_.framesLogged() - framesShown_, static_cast<std::uint64_t>(log.size()));
+    framesShown_ = port_.framesLogged();
+    if (fresh == 0) return;
+    // Newest first: each line goes on top of the ones before it.
+    for (std::size_t i = log.size() - fresh; i < log.size(); ++i)
+        frames_->insertItem(0, QString::fromStdString(log[i]));
+    while (frames_->count() > static_cast<int>(sim::Board::kLogLines))
+        delete frames_->takeItem(frames_->count() - 1);
+}
+
+}  // namespace tolvane::gui

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "model/constants.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+
+namespace tolvane::gui {
+
+class BoardView;
+class SimulatedPort;
+
+// The simulated board in a window of its own: its servos, what it plays, its
+// flash, the frames it was sent, and the faults a user can switch on.
+// Closing it only hides it. The port must outlive the window.
+class BoardWindow : public QWidget {
+public:
+    explicit BoardWindow(SimulatedPort& port, QWidget* parent = nullptr);
+
+    // Shows the board as it is now.
+    void refresh();
+
+    BoardView* view() const { return view_; }
+    QListWidget* frames() const { return frames_; }
+
+    // Changes are shown at most this often, and not at all while hidden.
+    static constexpr int kRefreshMs = 30;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* buildStatus();
+    QWidget* buildFlash();
+    QWidget* buildFaults();
+    QWidget* buildFrames();
+    void boardChanged();
+    void refreshFlash();
+    void refreshFrames();
+
+    SimulatedPort& port_;
+    BoardView* view_ = nullptr;
+    QLabel* control_ = nullptr;
+    QLabel* player_ = nullptr;
+    QProgressBar* flashBar_ = nullptr;
+    std::array<QLabel*, kSequences> stepCells_{};
+    QCheckBox* noAck_ = nullptr;
+    QCheckBox* wrongAck_ = nullptr;
+    QCheckBox* unplugged_ = nullptr;
+    QListWidget* frames_ = nullptr;
+    std::uint64_t framesShown_ = 0;
+    QTimer refreshTimer_;
+};
+
+}  // namespace tolvane::gui

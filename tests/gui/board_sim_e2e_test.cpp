@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/form1.h"
+#include "fakes/fake_platform.h"
+#include "qt_platform.h"
+
+namespace tolvane::test {
+namespace {
+
+// The program on the real QSerialPort against tolvane-board-sim on a
+// pseudo-terminal, unpaced; the simulator's output lines tell what it received.
+class BoardSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            if (form) form->Command1.click();
+        });
+    }
+    void TearDown() override {
+        form.reset();
+        stopSim();
+    }
+    void startSim(const QStringList& options = {}) {
+        stopSim();
+        sim = std::make_unique<QProcess>();
+        sim->start(TOLVANE_BOARD_SIM, options);
+        ASSERT_TRUE(sim->waitForStarted(5000));
+        ASSERT_TRUE(sim->waitForReadyRead(5000));
+        device = QString::fromLocal8Bit(sim->readLine()).trimmed();
+        ASSERT_TRUE(device.startsWith("/dev/")) << device.toStdString();
+        port.bindPort(1, device);
+        if (!form) form = std::make_unique<Form1>(platform);
+    }
+    void stopSim() {
+        if (!sim) return;
+        sim->terminate();
+        sim->waitForFinished(3000);
+        sim.reset();
+    }
+    void open() {
+        form->ComboPort.choose(0);
+        ASSERT_TRUE(port.portOpen());
+    }
+    template <typename Done>
+    bool pumpUntil(Done done, int ms = 5000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    // The simulator's frame lines so far, without their time stamps.
+    std::vector<std::string> simLines() {
+        while (sim->canReadLine() || sim->waitForReadyRead(50)) {
+            while (sim->canReadLine()) {
+                QString line = QString::fromLocal8Bit(sim->readLine()).trimmed();
+                const int ms = line.indexOf(" ms ");
+                lines.push_back((ms >= 0 ? line.mid(ms + 4).trimmed() : line).toStdString());
+            }
+        }
+        return lines;
+    }
+    bool simSaw(const std::string& line) {
+        return pumpUntil([&] {
+            auto l = simLines();
+            return std::find(l.begin(), l.end(), line) != l.end();
+        });
+    }
+    // Presses "Abort" if a wait is still going on after `ms`.
+    void abortAfter(int ms) { watchdog.start(ms); }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (const auto& m : messages.shown) out.push_back(m.text);
+        messages.shown.clear();
+        return out;
+    }
+    std::string saved() {
+        const auto path = std::filesystem::temp_directory_path() / "tolvane-e2e.dat";
+        fileDialog.answers.push_back(path.string());
+        form->SaveBuffer.click();
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::filesystem::remove(path);
+        return bytes.str();
+    }
+    void fillStore(int steps) {
+        int left = steps;
+        for (int s = 0; s < kSequences && left > 0; ++s) {
+            const int n = std::min(left, kSteps);
+            form->data.SeqStepCount[s] = static_cast<std::int16_t>(n);
+            for (int j = 0; j < n; ++j) {
+                for (int c = 0; c < kChannels; ++c)
+                    form->data.SeqData[s].Positions[j][c] =
+                        static_cast<std::uint8_t>((s * 31 + j * 7 + c) % 256);
+                form->data.SeqData[s].Durations[j] =
+                    static_cast<std::int16_t>(20 * (1 + (j * 13 + s) % 1600));
+            }
+            left -= n;
+        }
+        form->data.CurrentSeq = 0;
+        form->ListSequence.Clear();
+        form->sequenceTransfer.DataToBuffer();
+        form->sequenceTransfer.OffsetCalc();
+    }
+
+    std::unique_ptr<QProcess> sim;
+    QString device;
+    std::vector<std::string> lines;
+    FakeMessages messages;
+    FakeFileDialog fileDialog;
+    gui::QtSerialPort port;
+    gui::QtPeriodicTimer timer;
+    gui::QtEventPump pump;
+    FakeRegional regional;
+    Platform platform{messages, fileDialog, port, timer, pump, regional};
+    std::unique_ptr<Form1> form;
+    QTimer watchdog;
+};
+
+TEST_F(BoardSimTest, LiveControlReachesTheBoard) {
+    startSim({"--stray", "66"});
+    open();
+    EXPECT_TRUE(pumpUntil([&] { return form->Echo.text() == "66"; })) << "a stray byte is shown";
+    form->CWSlide1[3].setValue(200);
+    EXPECT_TRUE(simSaw("position ch 3 = 200"));
+    for (auto& s : form->CWSlide1) s.setValue(10);
+    form->CommandUpdate.click();
+    ASSERT_TRUE(simSaw("position ch 11 = 128"));
+    std::vector<std::string> reset;
+    for (const auto& l : simLines())
+        if (l.ends_with("= 128")) reset.push_back(l);
+    ASSERT_EQ(reset.size(), 12u);
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(reset[c], "position ch " + std::to_string(c) + " = 128");
+    form->CWButtonMainOnOff.press();
+    EXPECT_TRUE(simSaw("control on"));
+    EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(BoardSimTest, AVanishedBoardClosesThePortOnceAndCanBeReconnected) {
+    startSim({"--vanish-after", "4"});
+    open();
+    form->CWSlide1[0].setValue(1);
+    form->CWSlide1[1].setValue(2);
+    ASSERT_TRUE(pumpUntil([&] { return !port.portOpen(); }));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(texts().size(), 1u);
+    EXPECT_TRUE(form->ComboPort.enabled());
+    form->CommandErase.click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"No Connection Available!"});
+
+    startSim();
+    form->ComboPort.choose(0);
+    ASSERT_TRUE(port.portOpen());
+    abortAfter(5000);
+    form->CommandErase.click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+}
+
+TEST_F(BoardSimTest, AFailedOpenLeavesTheChoiceOpen) {
+    startSim();
+    port.bindPort(1, "/dev/tolvane-no-such-port");
+    form->ComboPort.choose(0);
+    EXPECT_FALSE(port.portOpen());
+    EXPECT_TRUE(form->ComboPort.enabled());
+    EXPECT_EQ(texts(), std::vector<std::string>{
+                           "Impossible to open Comm1 (/dev/tolvane-no-such-port): no such device!"});
+}
+
+TEST_F(BoardSimTest, AFullStoreProgrammedAndReadBackSavesTheSameFile) {
+    startSim();
+    open();
+    fillStore(1718);
+    ASSERT_EQ(form->data.TotalBytes, 24052);
+    const std::string before = saved();
+    texts();
+    abortAfter(20000);
+    form->CommandFlash.click();
+    ASSERT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    form->CommandClearAll.click();
+    form->CommandRead.click();
+    ASSERT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(saved(), before);
+}
+
+TEST_F(BoardSimTest, FaultsEndWithTheirMessageAndLeaveAWorkingLink) {
+    const std::string kErased = "Impossible to Load Sequences! Flash memory corrupted.";
+    struct Case {
+        QStringList options;
+        const char* command;
+        std::vector<std::string> messages;
+        const char* thenWorks;
+        std::vector<std::string> thenMessages;
+    };
+    const Case cases[] = {
+        // The board erased without saying so: its flash now reads as erased.
+        {{"--no-ack"}, "erase", {"Operation Aborted!"}, "read", {kErased, "Reading Error!"}},
+        {{"--wrong-ack", "0"}, "erase", {"Operation Aborted!"}, "read", {kErased, "Reading Error!"}},
+        {{"--stop-reply-after", "80"}, "read", {"Reading Error!"}, "erase", {"Data Flash Erased"}},
+        {{"--announce-extra", "14"}, "read", {"Reading Error!"}, "erase", {"Data Flash Erased"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        form.reset();
+        startSim(c.options + QStringList{"--flash", TOLVANE_TEST_DATA "/example.dat"});
+        open();
+        fillStore(3);
+        const auto before = form->ListSequence.lines();
+        auto run = [&](const std::string& command) {
+            abortAfter(400);
+            (command == "erase" ? form->CommandErase : form->CommandRead).click();
+        };
+        run(c.command);
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(form->ListSequence.lines(), before) << "nothing lost";
+        run(c.thenWorks);
+        EXPECT_EQ(texts(), c.thenMessages);
+    }
+}
+
+TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
+    startSim({"--vanish-after", "600"});
+    open();
+    fillStore(200);
+    const auto before = form->ListSequence.lines();
+    abortAfter(5000);
+    form->CommandFlash.click();
+    pumpUntil([] { return false; }, 200);
+    const auto shown = texts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Data Flash Erased");
+    EXPECT_TRUE(shown[1].starts_with("Connection Lost!")) << shown[1];
+    EXPECT_EQ(form->ListSequence.lines(), before);
+    EXPECT_FALSE(form->ProgressBarFlash.visible());
+    EXPECT_TRUE(form->ComboPort.enabled());
+}
+
+TEST_F(BoardSimTest, PcEmulatorStepsArriveAsPositionFramesInOrder) {
+    startSim();
+    open();
+    for (int p : {10, 20, 30}) {
+        for (auto& s : form->CWSlide1) s.setValue(p);
+        form->CWNumEditTimeStep.setValue(20);
+        form->CommandAdd.click();
+    }
+    form->ListSequence.setListIndex(0);
+    simSaw("position ch 11 = 30");
+    lines.clear();
+    form->CWButtonEmuPC.press();
+    ASSERT_TRUE(simSaw("position ch 11 = 10"));
+    form->CWButtonEmuPC.press();
+    std::vector<std::string> ch0;
+    for (const auto& l : simLines())
+        if (l.starts_with("position ch 0 ")) ch0.push_back(l);
+    ASSERT_GE(ch0.size(), 3u);
+    EXPECT_EQ(ch0[0], "position ch 0 = 20");
+    EXPECT_EQ(ch0[1], "position ch 0 = 30");
+    EXPECT_EQ(ch0[2], "position ch 0 = 10");
+}
+
+TEST_F(BoardSimTest, RealEmuMakesTheBoardPlayItsSequence) {
+    startSim({"--flash", TOLVANE_TEST_DATA "/example.dat"});
+    open();
+    form->CWButtonRealEmu.press();
+    EXPECT_TRUE(simSaw("play sequence 0"));
+    EXPECT_TRUE(simSaw("play sequence 0 step 1"));
+    form->Resetting.click();
+    EXPECT_TRUE(simSaw("reset"));
+    EXPECT_TRUE(simSaw("stop"));
+}
+
+}  // namespace
+}  // namespace tolvane::test
