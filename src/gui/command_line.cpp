@@ -37,6 +37,11 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             .arg(kCommPorts),
         "N=DEVICE");
     parser.addOption(port);
+    const QCommandLineOption simulate(
+        "simulate",
+        "Makes Comm1 a simulated board inside the program, shown in the window \"Board\", "
+        "so the tool can be tried without hardware.");
+    parser.addOption(simulate);
 
     CommandLine line;
     auto fail = [&line](const QString& why) {
@@ -58,6 +63,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
     if (!parser.positionalArguments().isEmpty())
         return fail(
             QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    line.simulate = parser.isSet(simulate);
     for (const QString& value : parser.values(port))
         if (!parsePortBinding(value, line.ports))
             return fail(QStringLiteral("bad --port value '%1': expected N=DEVICE with N from 1 to %2")

@@ -13,6 +13,8 @@ inline constexpr char kProgramVersion[] = "3.0";
 struct CommandLine {
     // CommN opens this device instead of the one the system lists.
     std::map<int, QString> ports;
+    // Comm1 is a simulated board inside the program, shown in a window of its own.
+    bool simulate = false;
     // Set when the run ends before the window opens: after --help, --version
     // or a bad argument, with text for stdout and stderr.
     std::optional<int> exitCode;

@@ -107,6 +107,14 @@ void MainWindow::buildMenus() {
     for (QAction* a : menuBar()->findChildren<QAction*>()) a->setShortcutContext(Qt::ApplicationShortcut);
 }
 
+QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void()> chosen) {
+    auto* menu = menuBar()->findChild<QMenu*>(qs(form_.Advanced.caption()));
+    QAction* a = menu->addAction(caption);
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    connect(a, &QAction::triggered, this, [chosen = std::move(chosen)] { chosen(); });
+    return a;
+}
+
 void MainWindow::buildManualPanel(QWidget* client) {
     QGroupBox* man = frame(client, form_.FrameMan, "FrameMan", 4, 2, 516, 411);
     button(man, form_.CommandMoreSeq, "CommandMoreSeq", 10, 14, 32, 26);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "app/form1.h"
 
@@ -11,6 +12,9 @@ namespace tolvane::gui {
 class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(Form1& form, QWidget* parent = nullptr);
+
+    // A menu item of the skin's own at the end of "Advanced".
+    QAction* addAdvancedItem(const QString& caption, std::function<void()> chosen);
 
     static constexpr int kClientWidth = 849;
     static constexpr int kClientHeight = 674;

@@ -112,6 +112,7 @@ void QtSerialPort::loseLink() {
 
 std::vector<std::uint8_t> QtSerialPort::input() {
     if (!port_.isOpen()) return {};
+    ++reads_;
     const QByteArray bytes = inputLen_ == 0 ? port_.readAll() : port_.read(inputLen_);
     return {bytes.begin(), bytes.end()};
 }
@@ -144,10 +145,12 @@ void QtSerialPort::raiseReceiveEvents() {
     if (raising_) return;
     raising_ = true;
     while (rThreshold_ > 0 && port_.isOpen() && port_.bytesAvailable() >= rThreshold_ && onComm) {
-        const qint64 before = port_.bytesAvailable();
+        // A handler may read a byte and then wait while more arrive; only one
+        // that read nothing would loop for ever.
+        const std::uint64_t readsBefore = reads_;
         commEvent_ = kCommEventReceive;
         onComm();
-        if (port_.bytesAvailable() >= before) break;
+        if (reads_ == readsBefore) break;
     }
     raising_ = false;
 }

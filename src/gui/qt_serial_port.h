@@ -50,6 +50,7 @@ private:
     int rThreshold_ = 0;
     int commEvent_ = 0;
     bool raising_ = false;
+    std::uint64_t reads_ = 0;
 };
 
 }  // namespace tolvane::gui
