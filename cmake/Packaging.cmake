@@ -1,0 +1,54 @@
+# Desktop integration and the Debian package. Included once from the top-level
+# CMakeLists.txt; the icon itself comes from AppIcon.cmake, through src/gui.
+include(${CMAKE_CURRENT_LIST_DIR}/AppIcon.cmake)
+
+if(TARGET tolvane)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TOLVANE_APP_ID}.desktop DESTINATION share/applications)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/tolvane RENAME copyright)
+
+# The metadata names the programs the build has (each installs itself);
+# deferred to the end of the top-level directory, so that all of them are known
+# whichever line adds them.
+function(tolvane_install_metainfo)
+  if(TARGET tolvane)
+    set(binaries)
+    foreach(program IN ITEMS tolvane tolvane-cli tolvane-board-sim)
+      if(TARGET ${program})
+        string(APPEND binaries "\n    <binary>${program}</binary>")
+      endif()
+    endforeach()
+    set(TOLVANE_METAINFO_BINARIES "${binaries}")
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/${TOLVANE_APP_ID}.metainfo.xml.in
+                   ${PROJECT_BINARY_DIR}/packaging/${TOLVANE_APP_ID}.metainfo.xml @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/${TOLVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tolvane_install_metainfo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tolvane)
+set(CPACK_PACKAGE_VENDOR "The Tolvane developers")
+set(CPACK_PACKAGE_CONTACT "The Tolvane developers <tolvane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop tool for a twelve-channel serial servo board")
+# Lines of the package's long description, kept short as Debian asks.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tolvane composes motion sequences for a twelve-channel servo board on a"
+    "serial line: 16 sequences of up to 256 steps, each step twelve servo"
+    "positions and a duration. It drives the servos live from twelve sliders,"
+    "programs the sequences into the board's flash and reads them back, plays"
+    "them on the PC with breakpoints or lets the board play them, interpolates"
+    "between steps, and saves the sequences to text files. A board simulator"
+    "on a pseudo-terminal comes with it, for trying it all without the board.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries are found by dpkg-shlibdeps; Qt loads its platform plugins
+# (X11, Wayland) at run time, which no library scan can see, and without one
+# the window does not open.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+include(CPack)

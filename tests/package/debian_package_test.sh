@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Packs the build tree as CPack makes the .deb, unpacks it into a temporary
+# root, and checks that the programs there start and the desktop finds its entry
+# and icon.
+# Arguments: cpack, the build tree's CPackConfig.cmake, the application id, the PNG sizes.
+set -euo pipefail
+cpack=$1 config=$2 id=$3 sizes=$4
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ! "$cpack" --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  fail "cpack could not make the package"
+fi
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = tolvane ] || fail "package name is not tolvane"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# Computed by dpkg-shlibdeps: an empty or hand-made list would miss these.
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins; do
+  [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib"
+done
+
+root=$work/root
+dpkg -x "$deb" "$root"
+usr=$root/usr
+
+desktop=$usr/share/applications/$id.desktop
+[ -f "$desktop" ] || fail "no desktop entry at /usr/share/applications/$id.desktop"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$usr/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which the package lacks"
+[ -f "$usr/share/metainfo/$id.metainfo.xml" ] || fail "no AppStream metadata"
+[ -f "$usr/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+for size in $sizes; do
+  png=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [ -f "$png" ] || fail "no ${size} px icon"
+  file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "$png is not a $size px PNG: $(file -b "$png")"
+done
+
+for program in tolvane tolvane-board-sim; do
+  [ -x "$usr/bin/$program" ] || fail "no /usr/bin/$program"
+done
+for program in "$usr"/bin/*; do
+  QT_QPA_PLATFORM=offscreen "$program" --help >"$work/help.txt" 2>&1 ||
+    { cat "$work/help.txt" >&2; fail "$(basename "$program") --help failed"; }
+  grep -q -- --help "$work/help.txt" || fail "$(basename "$program") --help printed no help"
+done
+echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB, programs start, desktop entry and icons in place"
