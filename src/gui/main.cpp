@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPoint>
+#include <QRect>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "app/form1.h"
+#include "app_icon.h"
 #include "board_window.h"
 #include "command_line.h"
 #include "main_window.h"
@@ -12,11 +17,27 @@
 #include "routing_port.h"
 #include "simulated_port.h"
 
+namespace {
+
+// Right of the main window where it fits, else left of it, else as far right as the screen allows.
+QPoint besideOf(const QRect& main, const QSize& size) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(main.topLeft(), size);
+    const int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
+    if (main.right() + 12 + size.width() <= room.right()) return {main.right() + 12, y};
+    if (main.left() - 12 - size.width() >= room.left()) return {main.left() - 12 - size.width(), y};
+    return {std::max(room.left(), room.right() - size.width()), y};
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvane");
     QApplication::setApplicationVersion(tolvane::gui::kProgramVersion);
+    QApplication::setWindowIcon(tolvane::gui::appIcon());
+    QGuiApplication::setDesktopFileName("org.tolvane.Tolvane");
 
     const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QApplication::arguments());
     if (options.exitCode) {
@@ -49,12 +70,19 @@ int main(int argc, char* argv[]) {
     if (options.simulate) {
         board = std::make_unique<tolvane::gui::BoardWindow>(simulated);
         auto showBoard = [&board, &window] {
-            if (!board->isVisible()) board->move(window.frameGeometry().topRight() + QPoint(12, 0));
+            if (!board->isVisible())
+                board->move(besideOf(window.frameGeometry(), board->frameGeometry().size()));
             board->show();
             board->raise();
             board->activateWindow();
         };
         window.addAdvancedItem("Simulated Board", showBoard);
+        // At start the pair is centred together where the screen is wide enough for both.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
+            const int both = window.frameGeometry().width() + 12 + board->frameGeometry().width();
+            if (both <= room.width()) window.move(room.left() + (room.width() - both) / 2, window.y());
+        }
         showBoard();
     }
     return QApplication::exec();

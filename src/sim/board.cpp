@@ -94,6 +94,8 @@ void Board::vanish() {
 
 bool Board::vanishDue() const { return settings_.vanishAfter && bytesTaken_ >= *settings_.vanishAfter; }
 
+std::chrono::milliseconds Board::frameTimeout() const { return kFrameTimeout + settings_.ackDelay; }
+
 void Board::take(std::uint8_t byte, TimePoint at) {
     if (vanishDue()) {
         vanish();
@@ -101,6 +103,13 @@ void Board::take(std::uint8_t byte, TimePoint at) {
     }
     ++bytesTaken_;
     ++changes_;
+    // A frame the PC gave up on halfway (an aborted programming) must not
+    // swallow the commands that follow, so a long silence ends it.
+    if (reading_ != Reading::Command && at - lastTakenAt_ > frameTimeout()) {
+        record("frame given up after a silence");
+        reading_ = Reading::Command;
+    }
+    lastTakenAt_ = at;
     switch (reading_) {
         case Reading::Command:
             command(byte, at);

@@ -67,6 +67,8 @@ public:
     std::uint64_t changeCount() const { return changes_; }
 
     static constexpr std::size_t kLogLines = 200;
+    // Silence within a frame, beyond the acknowledgement delay, that ends it.
+    static constexpr std::chrono::milliseconds kFrameTimeout{1000};
 
     // Called with every line as it enters the log.
     std::function<void(const std::string&)> onFrame;
@@ -88,6 +90,7 @@ private:
     void startPlaying(int sequence, TimePoint at);
     void playStep(int step, TimePoint at);
     bool vanishDue() const;
+    std::chrono::milliseconds frameTimeout() const;
     void record(std::string line);
 
     BoardSettings settings_;
@@ -110,6 +113,7 @@ private:
     std::deque<Timed> input_;
     std::deque<Timed> output_;
     TimePoint lastInputAt_ = TimePoint::min();
+    TimePoint lastTakenAt_ = TimePoint::min();
     TimePoint lastOutputAt_ = TimePoint::min();
     long long bytesTaken_ = 0;
 };

@@ -383,3 +383,18 @@ TEST(BoardPacing, AcknowledgementsWaitTheirDelay) {
 
 }  // namespace
 }  // namespace tolvane::sim
+
+namespace tolvane::sim {
+namespace {
+
+TEST(BoardFrameTest, AFrameLeftHalfwayEndsAfterASilence) {
+    Board board;
+    Bytes header = programHeader({3});
+    EXPECT_EQ(sendAll(board, header), Bytes{255});
+    sendAll(board, {1, 2, 3});  // the PC gave up after three image bytes
+    EXPECT_EQ(sendAll(board, {7}, t0 + milliseconds(500)), Bytes{}) << "still inside the image";
+    EXPECT_EQ(sendAll(board, {7}, t0 + milliseconds(2000)), Bytes{255}) << "an erase again";
+}
+
+}  // namespace
+}  // namespace tolvane::sim
