@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/form1.h"
+#include "board_view.h"
+#include "board_window.h"
+#include "fakes/fake_platform.h"
+#include "qt_platform.h"
+#include "routing_port.h"
+#include "simulated_port.h"
+
+namespace tolvane::test {
+namespace {
+
+// The program as --simulate starts it: Comm1 routed to the board inside the
+// program, the board's window open, every message recorded.
+class SimulateModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        simulated.setPaced(false);
+        window.show();
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] { form.Command1.click(); });
+        form.ComboPort.choose(0);
+        ASSERT_TRUE(routed.portOpen());
+    }
+    template <typename Done>
+    bool pumpUntil(Done done, int ms = 3000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (const auto& m : messages.shown) out.push_back(m.text);
+        messages.shown.clear();
+        return out;
+    }
+    std::string saved() {
+        const auto path = std::filesystem::temp_directory_path() / "tolvane-simulate.dat";
+        fileDialog.answers.push_back(path.string());
+        form.SaveBuffer.click();
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::filesystem::remove(path);
+        texts();
+        return bytes.str();
+    }
+    void addSteps() {
+        for (int p : {60, 128, 200}) {
+            for (auto& s : form.CWSlide1) s.setValue(p);
+            form.CWSlide1[5].setValue(p / 2);
+            form.CWNumEditTimeStep.setValue(20 * p);
+            form.CommandAdd.click();
+        }
+        form.CommandMoreSeq.click();
+        form.CWNumEditTimeStep.setValue(500);
+        form.CommandAdd.click();
+        form.CommandLessSeq.click();
+        texts();
+    }
+    QCheckBox* fault(const char* text) {
+        for (QCheckBox* b : window.findChildren<QCheckBox*>())
+            if (b->accessibleName() == text) return b;
+        ADD_FAILURE() << text;
+        return nullptr;
+    }
+    void press(CommandButton& button) {
+        watchdog.start(500);
+        button.click();
+        watchdog.stop();
+    }
+
+    FakeMessages messages;
+    FakeFileDialog fileDialog;
+    gui::QtSerialPort real;
+    gui::SimulatedPort simulated{1};
+    gui::RoutingPort routed{real, simulated, 1};
+    gui::QtPeriodicTimer timer;
+    gui::QtEventPump pump;
+    FakeRegional regional;
+    Platform platform{messages, fileDialog, routed, timer, pump, regional};
+    Form1 form{platform};
+    gui::BoardWindow window{simulated};
+    QTimer watchdog;
+};
+
+TEST_F(SimulateModeTest, ASliderTurnsItsHornOnTheBoardWindow) {
+    form.CWSlide1[3].setValue(200);
+    ASSERT_TRUE(pumpUntil([&] { return window.view()->shownAngle(3) == 36.0; }));
+    EXPECT_EQ(window.view()->numberText(3).toStdString(), "200 \u00B7 36 \u00B0");
+    EXPECT_EQ(window.view()->shownAngle(2), 0.0);
+}
+
+TEST_F(SimulateModeTest, ProgramThenReadBackGivesTheSameSequences) {
+    addSteps();
+    const std::string before = saved();
+    press(form.CommandFlash);
+    ASSERT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    EXPECT_EQ(simulated.board().flash().stepCount(0), 3);
+    form.CommandClearAll.click();
+    press(form.CommandRead);
+    ASSERT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(saved(), before);
+}
+
+TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
+    addSteps();
+    const auto lines = form.ListSequence.lines();
+    struct Case {
+        const char* fault;
+        CommandButton* command;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"No acknowledgement", &form.CommandErase, {"Operation Aborted!"}},
+        {"Wrong acknowledgement", &form.CommandFlash, {"Operation Aborted!"}},
+        {"Unplugged",
+         &form.CommandRead,
+         {"Connection Lost! Comm1 (simulated board) is no longer available; choose the port again once it is "
+          "back."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const bool unplug = std::string(c.fault) == "Unplugged";
+        if (unplug) {
+            // Pulled out while the reply is on its way.
+            simulated.setPaced(true);
+            QTimer::singleShot(20, &window, [this, c] { fault(c.fault)->click(); });
+        } else {
+            fault(c.fault)->click();
+        }
+        press(*c.command);
+        pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(form.ListSequence.lines(), lines);
+        if (c.command == &form.CommandFlash)
+            EXPECT_EQ(form.Echo.text(), "Error!") << "the wrong byte was seen";
+        simulated.setPaced(false);
+        fault(c.fault)->click();
+        if (!routed.portOpen()) form.ComboPort.choose(0);
+        // Switched off again, the board answers as before.
+        pumpUntil([] { return false; }, 1100);
+        press(form.CommandErase);
+        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test
