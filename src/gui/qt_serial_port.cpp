@@ -27,11 +27,15 @@ QString QtSerialPort::deviceForPort(int port) const {
 #ifdef Q_OS_WIN
     return port >= 1 && port <= kCommPorts ? QStringLiteral("COM%1").arg(port) : QString();
 #else
-    // Adapters come and go, so the list is read again on every call.
-    QList<ListedPort> listed;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        listed.push_back({info.portName(), info.systemLocation()});
-    return listedDeviceForComm(port, listed);
+    // Adapters come and go, so the list is read again, but once for all
+    // eight entries of one look: each reading of it takes a while.
+    if (!listedAt_.isValid() || listedAt_.elapsed() > kListedPortsMs) {
+        listed_.clear();
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            listed_.push_back({info.portName(), info.systemLocation()});
+        listedAt_.start();
+    }
+    return listedDeviceForComm(port, listed_);
 #endif
 }
 

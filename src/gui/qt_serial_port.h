@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QString>
 #include <map>
 
+#include "comm_port_map.h"
 #include "controls/serial_port.h"
 
 namespace tolvane::gui {
@@ -51,6 +53,9 @@ private:
     int commEvent_ = 0;
     bool raising_ = false;
     std::uint64_t reads_ = 0;
+    static constexpr qint64 kListedPortsMs = 500;
+    mutable QList<ListedPort> listed_;
+    mutable QElapsedTimer listedAt_;
 };
 
 }  // namespace tolvane::gui
