@@ -116,8 +116,8 @@ void QtSerialPort::loseLink() {
 
 std::vector<std::uint8_t> QtSerialPort::input() {
     if (!port_.isOpen()) return {};
-    ++reads_;
     const QByteArray bytes = inputLen_ == 0 ? port_.readAll() : port_.read(inputLen_);
+    if (!bytes.isEmpty()) receive_.noteRead();
     return {bytes.begin(), bytes.end()};
 }
 
@@ -145,18 +145,12 @@ bool QtSerialPort::waitForWritten(int milliseconds) {
 }
 
 void QtSerialPort::raiseReceiveEvents() {
-    // A handler that waits pumps events itself; the outer call keeps raising.
-    if (raising_) return;
-    raising_ = true;
-    while (rThreshold_ > 0 && port_.isOpen() && port_.bytesAvailable() >= rThreshold_ && onComm) {
-        // A handler may read a byte and then wait while more arrive; only one
-        // that read nothing would loop for ever.
-        const std::uint64_t readsBefore = reads_;
-        commEvent_ = kCommEventReceive;
-        onComm();
-        if (reads_ == readsBefore) break;
-    }
-    raising_ = false;
+    receive_.raise([this] { return rThreshold_; },
+                   [this] { return port_.isOpen() && onComm ? port_.bytesAvailable() : 0; },
+                   [this] {
+                       commEvent_ = kCommEventReceive;
+                       onComm();
+                   });
 }
 
 }  // namespace tolvane::gui

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "comm_port_map.h"
+#include "controls/receive_events.h"
 #include "controls/serial_port.h"
 
 namespace tolvane::gui {
@@ -51,8 +52,7 @@ private:
     int inputLen_ = 0;
     int rThreshold_ = 0;
     int commEvent_ = 0;
-    bool raising_ = false;
-    std::uint64_t reads_ = 0;
+    ReceiveEvents receive_;
     static constexpr qint64 kListedPortsMs = 500;
     mutable QList<ListedPort> listed_;
     mutable QElapsedTimer listedAt_;

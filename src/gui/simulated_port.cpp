@@ -65,7 +65,7 @@ std::vector<std::uint8_t> SimulatedPort::input() {
         inputLen_ <= 0 ? waiting_.size() : std::min(waiting_.size(), static_cast<std::size_t>(inputLen_));
     std::vector<std::uint8_t> bytes(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
-    bytesRead_ += n;
+    if (n > 0) receive_.noteRead();
     return bytes;
 }
 
@@ -150,17 +150,11 @@ void SimulatedPort::loseLink() {
 }
 
 void SimulatedPort::raiseReceiveEvents() {
-    // A handler that waits pumps events itself; the outer call keeps raising.
-    if (raising_) return;
-    raising_ = true;
-    while (rThreshold_ > 0 && open_ && inBufferCount() >= rThreshold_ && onComm) {
-        const std::uint64_t readBefore = bytesRead_;
-        commEvent_ = kCommEventReceive;
-        onComm();
-        // A handler that reads nothing would be raised forever.
-        if (bytesRead_ == readBefore) break;
-    }
-    raising_ = false;
+    receive_.raise([this] { return rThreshold_; }, [this] { return open_ && onComm ? inBufferCount() : 0; },
+                   [this] {
+                       commEvent_ = kCommEventReceive;
+                       onComm();
+                   });
 }
 
 }  // namespace tolvane::gui

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board.h"
+#include "controls/receive_events.h"
 #include "controls/serial_port.h"
 #include "link/board_protocol.h"
 #include "model/constants.h"
@@ -85,8 +86,7 @@ private:
     int inputLen_ = 0;
     int rThreshold_ = 0;
     int commEvent_ = 0;
-    bool raising_ = false;
-    std::uint64_t bytesRead_ = 0;
+    ReceiveEvents receive_;
     std::uint64_t framesLogged_ = 0;
 };
 

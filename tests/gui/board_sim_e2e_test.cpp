@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/form1.h"
+#include "event_loop.h"
 #include "fakes/fake_platform.h"
 #include "qt_platform.h"
 
@@ -50,13 +51,6 @@ protected:
     void open() {
         form->ComboPort.choose(0);
         ASSERT_TRUE(port.portOpen());
-    }
-    template <typename Done>
-    bool pumpUntil(Done done, int ms = 5000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
     }
     // The simulator's frame lines so far, without their time stamps.
     std::vector<std::string> simLines() {
@@ -152,7 +146,7 @@ TEST_F(BoardSimTest, AVanishedBoardClosesThePortOnceAndCanBeReconnected) {
     form->CWSlide1[0].setValue(1);
     form->CWSlide1[1].setValue(2);
     ASSERT_TRUE(pumpUntil([&] { return !port.portOpen(); }));
-    pumpUntil([] { return false; }, 300);
+    pumpFor(300);
     EXPECT_EQ(texts().size(), 1u);
     EXPECT_TRUE(form->ComboPort.enabled());
     form->CommandErase.click();
@@ -234,7 +228,7 @@ TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
     const auto before = form->ListSequence.lines();
     abortAfter(5000);
     form->CommandFlash.click();
-    pumpUntil([] { return false; }, 200);
+    pumpFor(200);
     const auto shown = texts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "Data Flash Erased");

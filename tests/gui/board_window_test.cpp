@@ -13,19 +13,15 @@
 #include <string>
 
 #include "board_view.h"
+#include "event_loop.h"
 #include "link/board_protocol.h"
 #include "simulated_port.h"
 
 namespace tolvane::gui {
 namespace {
 
-template <typename Done>
-bool pumpUntil(Done done, int ms = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using test::pumpFor;
+using test::pumpUntil;
 
 class BoardWindowTest : public ::testing::Test {
 protected:

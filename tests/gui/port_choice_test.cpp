@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/form1.h"
+#include "event_loop.h"
 #include "fakes/fake_platform.h"
 #include "main_window.h"
 #include "port_combo_box.h"
@@ -43,12 +44,6 @@ protected:
         combo->showPopup();
         combo->view()->setCurrentIndex(combo->model()->index(index, 0));
         QTest::keyClick(combo->view(), Qt::Key_Return);
-    }
-    template <typename Done>
-    void pumpUntil(Done done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     int board_ = -1;

@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "comm_port_map.h"
+#include "event_loop.h"
 #include "qt_platform.h"
 
 namespace tolvane::gui {
 namespace {
+
+using test::pumpFor;
+using test::pumpUntil;
 
 // A pseudo-terminal stands in for the board's line: the port opens the
 // terminal side by path, the test plays the board on the other side.
@@ -86,12 +90,6 @@ protected:
             while (read(board_, &b, 1) == 1) got.push_back(b);
         }
         return got;
-    }
-    template <typename Done>
-    void pumpUntil(Done done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     int board_ = -1;

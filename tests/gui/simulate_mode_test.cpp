@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "board_view.h"
 #include "board_window.h"
+#include "event_loop.h"
 #include "fakes/fake_platform.h"
 #include "qt_platform.h"
 #include "routing_port.h"
@@ -30,13 +31,6 @@ protected:
         QObject::connect(&watchdog, &QTimer::timeout, [this] { form.Command1.click(); });
         form.ComboPort.choose(0);
         ASSERT_TRUE(routed.portOpen());
-    }
-    template <typename Done>
-    bool pumpUntil(Done done, int ms = 3000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
     }
     std::vector<std::string> texts() {
         std::vector<std::string> out;
@@ -140,7 +134,7 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
             fault(c.fault)->click();
         }
         press(*c.command);
-        pumpUntil([] { return false; }, 100);
+        pumpFor(100);
         EXPECT_EQ(texts(), c.messages);
         EXPECT_EQ(form.ListSequence.lines(), lines);
         if (c.command == &form.CommandFlash)
@@ -149,7 +143,7 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
         fault(c.fault)->click();
         if (!routed.portOpen()) form.ComboPort.choose(0);
         // Switched off again, the board answers as before.
-        pumpUntil([] { return false; }, 1100);
+        pumpFor(1100);
         press(form.CommandErase);
         EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
     }

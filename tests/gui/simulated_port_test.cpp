@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "event_loop.h"
 #include "fakes/fake_platform.h"
 #include "link/board_protocol.h"
 #include "routing_port.h"
@@ -14,19 +15,10 @@
 namespace tolvane::gui {
 namespace {
 
+using test::pumpFor;
+using test::pumpUntil;
+
 using Bytes = std::vector<std::uint8_t>;
-
-template <typename Done>
-bool pumpUntil(Done done, int ms = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-void pumpFor(int ms) {
-    pumpUntil([] { return false; }, ms);
-}
 
 // The port opened as the program opens it: every byte raises the receive event.
 class SimulatedPortTest : public ::testing::Test {
