@@ -32,6 +32,8 @@ public:
         QRect cell = option.rect;
         int x = cell.left() + 4;
         for (int i = 0; i < fields.size(); ++i) {
+            // Lines from the store end in a tab: an empty field there must not push the marker out of sight.
+            if (i > 12 && fields[i].isEmpty()) continue;
             const int width =
                 i < 12 ? StepListWidget::kAngleColumnWidth : StepListWidget::kDurationColumnWidth;
             const Qt::Alignment align =

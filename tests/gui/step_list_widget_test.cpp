@@ -82,5 +82,29 @@ TEST_F(StepListWidgetTest, ModelChangesShowLineByLine) {
     EXPECT_EQ(list->count(), 0);
 }
 
+TEST_F(StepListWidgetTest, TheBreakMarkerOfALineFromTheStoreIsInSight) {
+    // Lines the store gives back (a read-back, a load) end in a tab.
+    f().ListSequence.Clear();
+    f().data.SeqStepCount[0] = 1;
+    f().data.SeqData[0].Durations[0] = 800;
+    f().sequenceTransfer.DataToBuffer();
+    f().ListSequence.setListIndex(-1);
+    auto inkRightOf = [&](int x) {
+        const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+        int ink = 0;
+        for (int px = x; px < std::min(row.width(), x + 60); ++px)
+            for (int py = 0; py < row.height(); ++py) ink += qGray(row.pixel(px, py)) < 128;
+        return ink;
+    };
+    const int afterDuration =
+        4 + 12 * gui::StepListWidget::kAngleColumnWidth + gui::StepListWidget::kDurationColumnWidth;
+    const int plain = inkRightOf(afterDuration);
+    f().ListSequence.setListIndex(0);
+    f().CommandBrk.click();
+    f().ListSequence.setListIndex(-1);
+    // Right after the duration, whatever the width of the list.
+    EXPECT_GT(inkRightOf(afterDuration), plain + 20) << f().ListSequence.List(0);
+}
+
 }  // namespace
 }  // namespace tolvane::test
