@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 
 #include "bindings.h"
 #include "dialog_interp_host.h"
@@ -48,6 +49,9 @@ QPushButton* button(QWidget* parent, CommandButton& model, const char* name, int
 QPushButton* toggle(QWidget* parent, Toggle& model, const char* name, int x, int y, int w, int h) {
     QPushButton* b = bound<QPushButton>(parent, model, &bindToggle, name, x, y, w, h);
     b->setProperty("toggle", true);
+    // The binding has shown it already, so the style sheet must look at it again.
+    b->style()->unpolish(b);
+    b->style()->polish(b);
     return b;
 }
 

@@ -145,5 +145,21 @@ TEST_F(MainWindowTest, ClosingTheWindowRunsUnload) {
     EXPECT_EQ(fakes.port.written, (std::vector<std::uint8_t>{0}));
 }
 
+TEST_F(MainWindowTest, AToggleThatIsOnShowsGreen) {
+    window.show();
+    auto* toggle = widget<QPushButton>("CWButtonEmuPC");
+    auto greenAt = [&] {
+        const QImage image = toggle->grab().toImage();
+        const QColor c = image.pixelColor(6, image.height() / 2);
+        return c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+    };
+    EXPECT_FALSE(greenAt());
+    f().CWButtonEmuPC.setEnabled(true);
+    fakes.port.open = true;
+    f().CWButtonEmuPC.press();
+    ASSERT_TRUE(f().CWButtonEmuPC.value());
+    EXPECT_TRUE(greenAt());
+}
+
 }  // namespace
 }  // namespace tolvane::test
