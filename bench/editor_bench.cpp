@@ -2,9 +2,7 @@
 // repainted: each must fit in one 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-#include <memory>
+#include <QCoreApplication>
 
 #include "app/form1.h"
 #include "fakes/fake_platform.h"
@@ -135,12 +133,3 @@ BENCHMARK(BM_Drag)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearSequence)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace tolvane::gui {
 
 namespace {
 constexpr qint64 kNsPerMs = 1'000'000;
-}
+// Qt's timers count whole milliseconds and may wake up to one late, so Qt is
+// asked to wake one to two milliseconds early and the rest is slept here: a
+// short pause of the window's thread, not a spin.
+constexpr qint64 kWakeEarlyNs = kNsPerMs;
+constexpr qint64 kFinalSleepNs = 2 * kNsPerMs + kNsPerMs / 2;
+}  // namespace
 
 QtPeriodicTimer::QtPeriodicTimer() {
     timer_.setTimerType(Qt::PreciseTimer);
@@ -35,11 +41,12 @@ void QtPeriodicTimer::stop() {
 
 void QtPeriodicTimer::fire() {
     if (!running_) return;
-    // Qt may wake a little early; the tick waits for its due time.
-    if (clock_.nsecsElapsed() < dueNs_ - kNsPerMs / 2) {
+    const qint64 left = dueNs_ - clock_.nsecsElapsed();
+    if (left > kFinalSleepNs) {
         arm();
         return;
     }
+    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
     const qint64 due = dueNs_;
     inTick_ = true;
     restartedInTick_ = false;
@@ -51,8 +58,8 @@ void QtPeriodicTimer::fire() {
 }
 
 void QtPeriodicTimer::arm() {
-    const qint64 left = std::max<qint64>(0, dueNs_ - clock_.nsecsElapsed());
-    timer_.start(std::chrono::milliseconds((left + kNsPerMs / 2) / kNsPerMs));
+    const qint64 left = std::max<qint64>(0, dueNs_ - clock_.nsecsElapsed() - kWakeEarlyNs);
+    timer_.start(std::chrono::milliseconds(left / kNsPerMs));
 }
 
 }  // namespace tolvane::gui
