@@ -29,6 +29,7 @@ public:
     void setInputLen(int bytes) override { port_.setInputLen(bytes); }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override;
+    int outBufferCount() const override { return port_.outBufferCount(); }
     void setInBufferCount(int count) override { port_.setInBufferCount(count); }
     void setRThreshold(int bytes) override { port_.setRThreshold(bytes); }
     void output(const std::vector<std::uint8_t>& bytes) override;

@@ -28,6 +28,9 @@ public:
     void setInputLen(int bytes) override { inputLen_ = bytes; }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override { return static_cast<int>(port_.bytesAvailable()); }
+    int outBufferCount() const override {
+        return port_.isOpen() ? static_cast<int>(port_.bytesToWrite()) : 0;
+    }
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;

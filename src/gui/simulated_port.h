@@ -40,6 +40,8 @@ public:
     void setInputLen(int bytes) override { inputLen_ = bytes; }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override { return static_cast<int>(waiting_.size()); }
+    // Written bytes go straight to the board, which paces them itself.
+    int outBufferCount() const override { return 0; }
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;

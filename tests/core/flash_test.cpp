@@ -199,6 +199,23 @@ TEST_F(FlashTest, BlocksOf256AreAcknowledgedAndAbortNamesTheLastByteSent) {
     expectIdleLink();
 }
 
+TEST_F(FlashTest, ProgrammedIsToldOnlyOnceTheLastBytesHaveLeft) {
+    load({3});
+    reply({255});
+    script.push_back([this] {
+        fakes.port.receive({255});
+        // The image goes into the port's buffer faster than the line takes it.
+        fakes.port.unsent = 40;
+    });
+    script.push_back([this] {
+        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+        fakes.port.unsent = 0;
+    });
+    f().CommandFlash.click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Programmed!"});
+    EXPECT_TRUE(script.empty());
+}
+
 TEST_F(FlashTest, DurationBytesComeFromOneWholeNumberOfUnits) {
     struct Case {
         int ms;

@@ -76,6 +76,7 @@ struct FakeSerialPort : SerialPort {
         return out;
     }
     int inBufferCount() const override { return static_cast<int>(waiting.size()); }
+    int outBufferCount() const override { return unsent; }
     void setInBufferCount(int count) override {
         if (count == 0) waiting.clear();
     }
@@ -110,6 +111,8 @@ struct FakeSerialPort : SerialPort {
     std::deque<std::uint8_t> waiting;
     std::vector<std::uint8_t> written;
     int outputCalls = 0;
+    // Bytes a test says are still on their way out.
+    int unsent = 0;
 };
 
 struct FakeTimer : PeriodicTimer {

@@ -41,6 +41,8 @@ public:
     virtual void setInputLen(int bytes) = 0;
     virtual std::vector<std::uint8_t> input() = 0;
     virtual int inBufferCount() const = 0;
+    // Bytes handed over that have not yet gone out on the line.
+    virtual int outBufferCount() const = 0;
     // Only 0 is meaningful: it discards every waiting byte.
     virtual void setInBufferCount(int count) = 0;
     // Waiting bytes that raise the receive event; 0 raises none.

@@ -140,6 +140,11 @@ void FlashTransfers::program() {
             }
         }
     }
+    // Programmed means on the board: the last bytes must have left the PC first.
+    if (end == WaitEnd::Reply) {
+        end = io_.wait.waitUntil([this] { return io_.port.outBufferCount() == 0; });
+        if (end == WaitEnd::Abort) abortedAt = std::to_string(std::max(0, total - 1));
+    }
     ui_.ProgressBarFlash.setVisible(false);
     if (end == WaitEnd::Reply) {
         ui_.Command1.setEnabled(false);
