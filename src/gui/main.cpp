@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/form1.h"
 #include "app_icon.h"
@@ -31,7 +33,17 @@ QPoint besideOf(const QRect& main, const QSize& size) {
 
 }  // namespace
 
+// Help, the version and bad arguments are answered before a display is needed.
+std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
+    QCoreApplication core(argc, argv);
+    const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QCoreApplication::arguments());
+    if (!options.exitCode || *options.exitCode == tolvane::gui::CommandLine::kUsageError) return std::nullopt;
+    std::fputs(options.out.toLocal8Bit().constData(), stdout);
+    return *options.exitCode;
+}
+
 int main(int argc, char* argv[]) {
+    if (const auto done = answeredWithoutWindow(argc, argv)) return *done;
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvane");
