@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,8 @@
 #include "fakes/fake_platform.h"
 #include "main_window.h"
 #include "qt_platform.h"
+#include "support/board_sim_process.h"
+#include "support/form_helpers.h"
 
 namespace tolvane::bench {
 
@@ -43,39 +44,14 @@ inline double lineSeconds(long long bytes) { return static_cast<double>(bytes) *
 
 inline const char* verdict(bool pass) { return pass ? "PASS" : "FAIL"; }
 
-// Every step of the first `steps` with positions that differ from step to
-// step, spread over the sequences as the editor fills them.
-template <typename Duration>
-void fillStore(Form1& form, int steps, Duration durationOf) {
-    form.data.SeqStepCount = {};
-    int left = steps;
-    for (int s = 0; s < kSequences && left > 0; ++s) {
-        const int n = std::min(left, kSteps);
-        form.data.SeqStepCount[s] = static_cast<std::int16_t>(n);
-        for (int j = 0; j < n; ++j) {
-            for (int c = 0; c < kChannels; ++c)
-                form.data.SeqData[s].Positions[j][c] = static_cast<std::uint8_t>((s * 31 + j * 7 + c) % 256);
-            form.data.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationOf(s * kSteps + j));
-        }
-        left -= n;
-    }
-    form.data.CurrentSeq = 0;
-    form.ListSequence.Clear();
-    form.sequenceTransfer.DataToBuffer();
-    form.sequenceTransfer.OffsetCalc();
-}
+using test::fillStore;
 
 class BoardSimRig {
 public:
-    explicit BoardSimRig(const QStringList& simOptions) {
-        sim_.start(TOLVANE_BOARD_SIM, simOptions);
-        if (!sim_.waitForStarted(5000) || !sim_.waitForReadyRead(5000)) {
+    explicit BoardSimRig(const QStringList& simOptions) : sim_(simOptions) {
+        const QString device = sim_.device();
+        if (device.isEmpty()) {
             error = "the simulator did not start";
-            return;
-        }
-        const QString device = QString::fromLocal8Bit(sim_.readLine()).trimmed();
-        if (!device.startsWith("/dev/")) {
-            error = "the simulator named no device: " + device.toStdString();
             return;
         }
         port.bindPort(1, device);
@@ -96,8 +72,6 @@ public:
     ~BoardSimRig() {
         window.reset();
         form.reset();
-        sim_.terminate();
-        sim_.waitForFinished(3000);
     }
     BoardSimRig(const BoardSimRig&) = delete;
     BoardSimRig& operator=(const BoardSimRig&) = delete;
@@ -110,32 +84,16 @@ public:
         while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     // The texts of the messages shown since the last look.
-    std::vector<std::string> texts() {
-        std::vector<std::string> out;
-        for (const auto& m : messages.shown) out.push_back(m.text);
-        messages.shown.clear();
-        return out;
-    }
+    std::vector<std::string> texts() { return messages.takeTexts(); }
     // Presses "Abort" if a wait is still going on after `ms`.
     void abortAfter(int ms) { watchdog_.start(ms); }
     void disarm() { watchdog_.stop(); }
     // The simulator's frame lines so far.
-    std::size_t simLineCount() {
-        readSimLines();
-        return simLines_.size();
-    }
+    std::size_t simLineCount() { return sim_.lines().size(); }
     // When the simulator, by its own clock in ms, reported this frame line
     // (the first time from line `from` on), if it did within `ms`.
     std::optional<long long> simLineAt(const std::string& line, std::size_t from = 0, int ms = 2000) {
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            readSimLines();
-            for (std::size_t i = from; i < simLines_.size(); ++i)
-                if (simLines_[i].second == line) return simLines_[i].first;
-            if (clock.elapsed() >= ms) return std::nullopt;
-            sim_.waitForReadyRead(50);
-        }
+        return sim_.waitForLine(line, from, ms);
     }
 
     std::string error;
@@ -150,18 +108,8 @@ public:
     std::unique_ptr<gui::MainWindow> window;
 
 private:
-    void readSimLines() {
-        while (sim_.canReadLine()) {
-            const QString l = QString::fromLocal8Bit(sim_.readLine()).trimmed();
-            const int at = l.indexOf(" ms ");
-            if (at >= 0)
-                simLines_.emplace_back(l.left(at).toLongLong(), l.mid(at + 4).trimmed().toStdString());
-        }
-    }
-
-    QProcess sim_;
+    test::BoardSimProcess sim_;
     QTimer watchdog_;
-    std::vector<std::pair<long long, std::string>> simLines_;
 };
 
 }  // namespace tolvane::bench

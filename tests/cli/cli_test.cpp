@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "files/sequence_file.h"
+#include "support/board_sim_process.h"
 #include "verify.h"
 
 namespace tolvane::test {
@@ -26,18 +27,12 @@ struct CliRun {
 // tolvane-cli as a user runs it, against tolvane-board-sim on a pseudo-terminal.
 class CliTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (sim) {
-            sim->terminate();
-            sim->waitForFinished(3000);
-        }
-    }
+    void TearDown() override { sim.reset(); }
     void startSim(const QStringList& options = {}) {
-        sim = std::make_unique<QProcess>();
-        sim->start(TOLVANE_BOARD_SIM, options);
-        ASSERT_TRUE(sim->waitForStarted(5000));
-        ASSERT_TRUE(sim->waitForReadyRead(5000));
-        device = QString::fromLocal8Bit(sim->readLine()).trimmed();
+        sim.reset();
+        sim = std::make_unique<BoardSimProcess>(options);
+        device = sim->device();
+        ASSERT_FALSE(device.isEmpty());
     }
     static CliRun cli(const QStringList& args, int sigintAfterMs = -1) {
         QProcess p;
@@ -75,7 +70,7 @@ public:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<QProcess> sim;
+    std::unique_ptr<BoardSimProcess> sim;
     QString device;
 };
 

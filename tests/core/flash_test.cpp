@@ -44,12 +44,7 @@ public:
         fakes.port.written.clear();
         return out;
     }
-    std::vector<std::string> texts() {
-        std::vector<std::string> out;
-        for (const auto& m : fakes.messages.shown) out.push_back(m.text);
-        fakes.messages.shown.clear();
-        return out;
-    }
+    std::vector<std::string> texts() { return fakes.messages.takeTexts(); }
     // Puts a store in place the way a load does: sequence 0 in the list.
     void load(const std::vector<int>& stepsPerSequence, int durationMs = 100) {
         f().ListSequence.Clear();

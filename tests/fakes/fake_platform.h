@@ -21,6 +21,13 @@ struct FakeMessages : MessageBoxes {
     void information(const std::string& title, const std::string& text) override {
         shown.push_back({title, text});
     }
+    // The texts shown since the last look.
+    std::vector<std::string> takeTexts() {
+        std::vector<std::string> out;
+        for (const auto& m : shown) out.push_back(m.text);
+        shown.clear();
+        return out;
+    }
     std::vector<Shown> shown;
 };
 

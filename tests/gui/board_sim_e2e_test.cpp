@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <memory>
-#include <sstream>
 
 #include "app/form1.h"
 #include "event_loop.h"
 #include "fakes/fake_platform.h"
 #include "qt_platform.h"
+#include "support/board_sim_process.h"
+#include "support/form_helpers.h"
 
 namespace tolvane::test {
 namespace {
@@ -29,87 +26,30 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        stopSim();
+        sim.reset();
     }
     void startSim(const QStringList& options = {}) {
-        stopSim();
-        sim = std::make_unique<QProcess>();
-        sim->start(TOLVANE_BOARD_SIM, options);
-        ASSERT_TRUE(sim->waitForStarted(5000));
-        ASSERT_TRUE(sim->waitForReadyRead(5000));
-        device = QString::fromLocal8Bit(sim->readLine()).trimmed();
-        ASSERT_TRUE(device.startsWith("/dev/")) << device.toStdString();
-        port.bindPort(1, device);
-        if (!form) form = std::make_unique<Form1>(platform);
-    }
-    void stopSim() {
-        if (!sim) return;
-        sim->terminate();
-        sim->waitForFinished(3000);
         sim.reset();
+        sim = std::make_unique<BoardSimProcess>(options);
+        ASSERT_FALSE(sim->device().isEmpty());
+        port.bindPort(1, sim->device());
+        if (!form) form = std::make_unique<Form1>(platform);
     }
     void open() {
         form->ComboPort.choose(0);
         ASSERT_TRUE(port.portOpen());
     }
-    // The simulator's frame lines so far, without their time stamps.
-    std::vector<std::string> simLines() {
-        while (sim->canReadLine() || sim->waitForReadyRead(50)) {
-            while (sim->canReadLine()) {
-                QString line = QString::fromLocal8Bit(sim->readLine()).trimmed();
-                const int ms = line.indexOf(" ms ");
-                lines.push_back((ms >= 0 ? line.mid(ms + 4).trimmed() : line).toStdString());
-            }
-        }
-        return lines;
-    }
-    bool simSaw(const std::string& line) {
-        return pumpUntil([&] {
-            auto l = simLines();
-            return std::find(l.begin(), l.end(), line) != l.end();
-        });
-    }
+    std::vector<std::string> simLines() { return sim->texts(); }
+    bool simSaw(const std::string& line) { return sim->waitForLine(line).has_value(); }
     // Presses "Abort" if a wait is still going on after `ms`.
     void abortAfter(int ms) { watchdog.start(ms); }
-    std::vector<std::string> texts() {
-        std::vector<std::string> out;
-        for (const auto& m : messages.shown) out.push_back(m.text);
-        messages.shown.clear();
-        return out;
-    }
-    std::string saved() {
-        const auto path = std::filesystem::temp_directory_path() / "tolvane-e2e.dat";
-        fileDialog.answers.push_back(path.string());
-        form->SaveBuffer.click();
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        std::filesystem::remove(path);
-        return bytes.str();
-    }
+    std::vector<std::string> texts() { return messages.takeTexts(); }
+    std::string saved() { return savedFile(*form, fileDialog, messages); }
     void fillStore(int steps) {
-        int left = steps;
-        for (int s = 0; s < kSequences && left > 0; ++s) {
-            const int n = std::min(left, kSteps);
-            form->data.SeqStepCount[s] = static_cast<std::int16_t>(n);
-            for (int j = 0; j < n; ++j) {
-                for (int c = 0; c < kChannels; ++c)
-                    form->data.SeqData[s].Positions[j][c] =
-                        static_cast<std::uint8_t>((s * 31 + j * 7 + c) % 256);
-                form->data.SeqData[s].Durations[j] =
-                    static_cast<std::int16_t>(20 * (1 + (j * 13 + s) % 1600));
-            }
-            left -= n;
-        }
-        form->data.CurrentSeq = 0;
-        form->ListSequence.Clear();
-        form->sequenceTransfer.DataToBuffer();
-        form->sequenceTransfer.OffsetCalc();
+        test::fillStore(*form, steps, [](int k) { return 20 * (1 + (k % kSteps * 13 + k / kSteps) % 1600); });
     }
 
-    std::unique_ptr<QProcess> sim;
-    QString device;
-    std::vector<std::string> lines;
+    std::unique_ptr<BoardSimProcess> sim;
     FakeMessages messages;
     FakeFileDialog fileDialog;
     gui::QtSerialPort port;
@@ -248,7 +188,7 @@ TEST_F(BoardSimTest, PcEmulatorStepsArriveAsPositionFramesInOrder) {
     }
     form->ListSequence.setListIndex(0);
     simSaw("position ch 11 = 30");
-    lines.clear();
+    sim->clearLines();
     form->CWButtonEmuPC.press();
     ASSERT_TRUE(simSaw("position ch 11 = 10"));
     form->CWButtonEmuPC.press();

@@ -133,7 +133,9 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
         table.push_back({QStringLiteral("Text1_%1").arg(kChannels + c), channel + "angle"});
     }
     for (const Named& n : table)
-        if (QWidget* w = widget<QWidget>(n.widget)) EXPECT_EQ(nameOf(w), n.name) << n.widget.toStdString();
+        if (QWidget* w = widget<QWidget>(n.widget)) {
+            EXPECT_EQ(nameOf(w), n.name) << n.widget.toStdString();
+        }
     for (QPushButton* b : window.findChildren<QPushButton*>())
         EXPECT_EQ(nameOf(b), b->text()) << b->objectName().toStdString();
 }

@@ -4,9 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/form1.h"
 #include "board_view.h"
@@ -16,6 +13,7 @@
 #include "qt_platform.h"
 #include "routing_port.h"
 #include "simulated_port.h"
+#include "support/form_helpers.h"
 
 namespace tolvane::test {
 namespace {
@@ -32,23 +30,8 @@ protected:
         form.ComboPort.choose(0);
         ASSERT_TRUE(routed.portOpen());
     }
-    std::vector<std::string> texts() {
-        std::vector<std::string> out;
-        for (const auto& m : messages.shown) out.push_back(m.text);
-        messages.shown.clear();
-        return out;
-    }
-    std::string saved() {
-        const auto path = std::filesystem::temp_directory_path() / "tolvane-simulate.dat";
-        fileDialog.answers.push_back(path.string());
-        form.SaveBuffer.click();
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        std::filesystem::remove(path);
-        texts();
-        return bytes.str();
-    }
+    std::vector<std::string> texts() { return messages.takeTexts(); }
+    std::string saved() { return savedFile(form, fileDialog, messages); }
     void addSteps() {
         for (int p : {60, 128, 200}) {
             for (auto& s : form.CWSlide1) s.setValue(p);
@@ -137,8 +120,9 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
         pumpFor(100);
         EXPECT_EQ(texts(), c.messages);
         EXPECT_EQ(form.ListSequence.lines(), lines);
-        if (c.command == &form.CommandFlash)
+        if (c.command == &form.CommandFlash) {
             EXPECT_EQ(form.Echo.text(), "Error!") << "the wrong byte was seen";
+        }
         simulated.setPaced(false);
         fault(c.fault)->click();
         if (!routed.portOpen()) form.ComboPort.choose(0);

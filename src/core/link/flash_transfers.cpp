@@ -182,13 +182,11 @@ void FlashTransfers::CommandRead_Click() {
         readEnded(false);
         return;
     }
-    transfer_.ReadInProgress = 0;
-    transfer_.AbortRequested = 0;
-    ui_.ProgressBarFlash.setVisible(false);
     if (end == WaitEnd::Abort && ui_.Echo.text() == kOverflow) {
         readEnded(true);
         return;
     }
+    ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
     if (end == WaitEnd::Abort) tell("Reading Error!");
 }
@@ -232,8 +230,6 @@ void FlashTransfers::readBranch() {
 }
 
 void FlashTransfers::readEnded(bool salvage) {
-    transfer_.ReadInProgress = 0;
-    ui_.Command1.setEnabled(false);
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
     if (transfer_.ReadByteCount / kBytesPerStep - 1 < 0) {
