@@ -108,7 +108,7 @@ std::vector<std::uint8_t> writeStoreFile(const std::filesystem::path& path) {
     tolvane::bench::fillStore(form, kFullStoreSteps, storeDuration);
     fakes.fileDialog.answers.push_back(path.string());
     form.SaveBuffer.click();
-    return tolvane::imageStream(form.data);
+    return tolvane::imageStream(form.data.store);
 }
 
 void BM_ReadFullStorePaced(benchmark::State& state) {
@@ -131,7 +131,7 @@ void BM_ReadFullStorePaced(benchmark::State& state) {
             state.SkipWithError(("reading ended with: " + (shown.empty() ? "" : shown.back())).c_str());
             break;
         }
-        const std::vector<std::uint8_t> got = tolvane::imageStream(form.data);
+        const std::vector<std::uint8_t> got = tolvane::imageStream(form.data.store);
         if (got != expected) {
             state.SkipWithError("the store read back differs from the one in the flash");
             break;

@@ -36,14 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     form.CommandRead.click();
 
-    if (form.transfer.ReadInProgress || form.transfer.BoardAck || form.transfer.AbortRequested) std::abort();
-    if (fakes.port.rThreshold != 1 || fakes.port.inputLen != 1 || form.link.transferRunning()) std::abort();
+    if (form.transfer.running != tolvane::Transfer::None || form.transfer.BoardAck || form.transfer.AbortRequested)
+        std::abort();
+    if (fakes.port.rThreshold != 1 || fakes.port.inputLen != 1 || form.transferRunning()) std::abort();
     int steps = 0;
-    for (auto c : form.data.SeqStepCount) {
+    for (auto c : form.data.store.SeqStepCount) {
         if (c < 0 || c > tolvane::kSteps) std::abort();
         steps += c;
     }
     if (steps * tolvane::kBytesPerStep > static_cast<int>(size)) std::abort();
-    if (form.ListSequence.ListCount() != form.data.SeqStepCount[0]) std::abort();
+    if (form.ListSequence.ListCount() != form.data.store.SeqStepCount[0]) std::abort();
     return 0;
 }

@@ -25,12 +25,6 @@ int stepsOf(const SequenceStore& store) {
 
 }  // namespace
 
-bool BoardSession::Messages::saw(const std::string& prefix) const {
-    for (const auto& t : shown)
-        if (t.starts_with(prefix)) return true;
-    return false;
-}
-
 BoardSession::BoardSession(const CliArguments& arguments, QTextStream& out, QTextStream& err, bool terminal)
     : args_(arguments), out_(out), err_(err), progress_(out, terminal) {
     form_ = std::make_unique<Form1>(platform_);
@@ -90,7 +84,7 @@ void BoardSession::listPorts(const QString& indent) {
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
     QList<gui::ListedPort> listed;
     for (const QSerialPortInfo& info : infos) listed.push_back({info.portName(), info.systemLocation()});
-    for (int n = 1; n <= gui::kCommPorts; ++n) {
+    for (int n = 1; n <= kCommPorts; ++n) {
         const QString device = gui::listedDeviceForComm(n, listed);
         if (device.isEmpty()) continue;
         any = true;
@@ -146,36 +140,43 @@ int BoardSession::check() {
 }
 
 int BoardSession::openPort() {
-    static const QRegularExpression comm("^comm([1-8])$", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comm("^comm([0-9]+)$", QRegularExpression::CaseInsensitiveOption);
     int entry = 0;
-    if (const auto m = comm.match(args_.port); m.hasMatch())
-        entry = m.captured(1).toInt() - 1;
+    const auto m = comm.match(args_.port);
+    if (const int n = m.hasMatch() ? m.captured(1).toInt() : 0; n >= 1 && n <= kCommPorts)
+        entry = n - 1;
     else
         qtPort_.bindPort(1, args_.port);
     form_->ComboPort.choose(entry);
     if (port_.portOpen()) return kDone;
 
     const PortFailure why = port_.lastFailure();
-    if (why.device.empty()) {
-        err_ << "Cannot open " << args_.port << ": no serial port is connected for it. Serial ports here:\n";
-        listPorts("  ");
-    } else if (why.permissionDenied) {
-        const QString group = why.group.empty() ? QStringLiteral("dialout") : q(why.group);
-        err_ << "Cannot open " << q(why.device) << ": permission denied. Add your user to the group " << group
-             << " (sudo usermod -aG " << group << " $USER), then log in again.\n";
-    } else if (why.reason == "no such device") {
-        err_ << "Cannot open " << q(why.device) << ": no such device. Serial ports here:\n";
-        listPorts("  ");
-    } else {
-        err_ << "Cannot open " << q(why.device) << ": " << q(why.reason) << ".\n";
+    switch (why.kind) {
+        case PortFailure::Kind::NoPort:
+            err_ << "Cannot open " << args_.port << ": no serial port is connected for it. Serial ports here:\n";
+            listPorts("  ");
+            break;
+        case PortFailure::Kind::Permission: {
+            const QString group = why.group.empty() ? QStringLiteral("dialout") : q(why.group);
+            err_ << "Cannot open " << q(why.device) << ": permission denied. Add your user to the group " << group
+                 << " (sudo usermod -aG " << group << " $USER), then log in again.\n";
+            break;
+        }
+        case PortFailure::Kind::NoDevice:
+            err_ << "Cannot open " << q(why.device) << ": no such device. Serial ports here:\n";
+            listPorts("  ");
+            break;
+        case PortFailure::Kind::Busy:
+        case PortFailure::Kind::Other:
+            err_ << "Cannot open " << q(why.device) << ": " << q(why.reason) << ".\n";
+            break;
     }
     err_.flush();
     out_.flush();
     return kPortFailed;
 }
 
-bool BoardSession::transfer(CommandButton& button, const QString& label, const std::string& success) {
-    messages_.shown.clear();
+TransferEnd BoardSession::transfer(CommandButton& button, const QString& label) {
     timedOut_ = false;
     port_.noteActivity();
     progress_.begin(label);
@@ -184,20 +185,48 @@ bool BoardSession::transfer(CommandButton& button, const QString& label, const s
     watchdog_.start();
     button.click();
     watchdog_.stop();
-    const bool done = messages_.saw(success) && !timedOut_ && !interrupted_;
+    const TransferEnd end = form_->lastTransfer();
+    const bool done = succeeded(end);
     progress_.end(done);
-    if (done) return true;
+    if (done) return end;
     if (interrupted_)
         err_ << "Interrupted.";
     else if (timedOut_)
         err_ << "The board did not answer within " << args_.timeoutSeconds << " s.";
-    else if (!port_.portOpen())
-        err_ << "The board went away: " << args_.port << " is no longer available.";
     else
-        for (const auto& t : messages_.shown)
-            if (t != "Data Flash Erased") err_ << q(t) << ' ';
+        err_ << failureText(end.outcome);
     err_ << '\n' << Qt::flush;
-    return false;
+    return end;
+}
+
+QString BoardSession::failureText(TransferOutcome outcome) const {
+    using O = TransferOutcome;
+    switch (outcome) {
+        case O::LinkLost:
+            return "The board went away: " + args_.port + " is no longer available.";
+        case O::NoAnswer:
+            return QStringLiteral("The board did not answer within %1 s.").arg(args_.timeoutSeconds);
+        case O::NothingToRead:
+            return "Nothing to Read!";
+        case O::ReadingError:
+            return "Reading Error!";
+        case O::FlashCorrupted:
+            return "Impossible to Load Sequences! Flash memory corrupted.";
+        case O::Aborted:
+            return "Operation Aborted!";
+        case O::OverBudget:
+            return QStringLiteral("Too many steps for the board's flash: at most %1 bytes.").arg(kFlashBytes);
+        case O::NoConnection:
+            return "No Connection Available!";
+        case O::Busy:
+            return "Another transfer is under way.";
+        case O::None:
+        case O::Erased:
+        case O::Programmed:
+        case O::Read:
+            break;
+    }
+    return "The transfer did not end.";
 }
 
 int BoardSession::program() {
@@ -205,24 +234,21 @@ int BoardSession::program() {
     const auto store = loadFile(code);
     if (!store) return code;
     if (const int c = openPort(); c != kDone) return c;
-    static_cast<SequenceStore&>(form_->data) = *store;
-    form_->data.CurrentSeq = 0;
-    form_->ListSequence.Clear();
-    form_->sequenceTransfer.DataToBuffer();
-    form_->sequenceTransfer.OffsetCalc();
-    if (!transfer(form_->CommandFlash, "Programming", "Data Flash Programmed!")) {
-        if (messages_.saw("Data Flash Erased")) err_ << "The board's flash may be partly written.\n";
+    form_->replaceStore(*store);
+    if (const TransferEnd end = transfer(form_->CommandFlash, "Programming"); !succeeded(end)) {
+        if (end.flashChanged) err_ << "The board's flash may be partly written.\n";
         return kBoardFailed;
     }
     out_ << "Programmed " << stepsOf(*store) << " steps (" << form_->data.TotalBytes
          << " bytes) into the board.\n";
     if (!args_.verify) return kDone;
     const SequenceStore sent = asProgrammed(*store);
-    if (!transfer(form_->CommandRead, "Verifying", "Data Flash Read!")) {
-        if (messages_.saw("Nothing to Read!")) err_ << "Verify failed: the board's flash holds no steps.\n";
+    if (const TransferEnd end = transfer(form_->CommandRead, "Verifying"); !succeeded(end)) {
+        if (end.outcome == TransferOutcome::NothingToRead)
+            err_ << "Verify failed: the board's flash holds no steps.\n";
         return kBoardFailed;
     }
-    if (const auto diff = firstDifference(sent, form_->data)) {
+    if (const auto diff = firstDifference(sent, form_->data.store)) {
         err_ << "Verify failed: " << *diff << ".\n";
         return kBoardFailed;
     }
@@ -232,26 +258,26 @@ int BoardSession::program() {
 
 int BoardSession::read() {
     if (const int c = openPort(); c != kDone) return c;
-    if (!transfer(form_->CommandRead, "Reading", "Data Flash Read!")) {
-        if (messages_.saw("Nothing to Read!")) err_ << args_.output << " was not written.\n";
+    if (const TransferEnd end = transfer(form_->CommandRead, "Reading"); !succeeded(end)) {
+        if (end.outcome == TransferOutcome::NothingToRead) err_ << args_.output << " was not written.\n";
         return kBoardFailed;
     }
     QSaveFile file(args_.output);
-    const std::string bytes = writeSequenceFile(form_->data);
+    const std::string bytes = writeSequenceFile(form_->data.store);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
         !file.commit()) {
         err_ << args_.output << ": cannot be written: " << file.errorString() << '\n';
         return kBadInput;
     }
-    out_ << "Read " << stepsOf(form_->data) << " steps (" << form_->data.TotalBytes << " bytes) into "
+    out_ << "Read " << stepsOf(form_->data.store) << " steps (" << form_->data.TotalBytes << " bytes) into "
          << args_.output << ".\n";
     return kDone;
 }
 
 int BoardSession::erase() {
     if (const int c = openPort(); c != kDone) return c;
-    if (!transfer(form_->CommandErase, "Erasing", "Data Flash Erased")) return kBoardFailed;
+    if (!succeeded(transfer(form_->CommandErase, "Erasing"))) return kBoardFailed;
     out_ << "Erased the board's flash.\n";
     return kDone;
 }
@@ -267,7 +293,7 @@ int BoardSession::play() {
 
 int BoardSession::stop() {
     if (const int c = openPort(); c != kDone) return c;
-    form_->link.sendFrame({board::kEmuStopFrame});
+    form_->sendToBoard({board::kEmuStopFrame});
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
     out_ << "The board stopped playing.\n";
     return kDone;

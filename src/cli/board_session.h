@@ -30,10 +30,9 @@ public:
     void interrupt();
 
 private:
-    struct Messages : MessageBoxes {
-        void information(const std::string&, const std::string& text) override { shown.push_back(text); }
-        bool saw(const std::string& prefix) const;
-        std::vector<std::string> shown;
+    // The window's messages are its own words; the console says what happened in its own.
+    struct NoMessages : MessageBoxes {
+        void information(const std::string&, const std::string&) override {}
     };
     struct NoFileDialog : FileDialog {
         std::optional<std::string> showSave(const FileDialogRequest&) override { return std::nullopt; }
@@ -51,16 +50,18 @@ private:
 
     std::optional<SequenceStore> loadFile(int& code);
     int openPort();
-    // Presses the button and waits for the transfer's end; false with the
-    // reason printed when it did not end in `success`.
-    bool transfer(CommandButton& button, const QString& label, const std::string& success);
+    // Presses the button and waits for the transfer's end; says why when it did not succeed.
+    TransferEnd transfer(CommandButton& button, const QString& label);
+    // Ended as it should, neither timed out nor interrupted.
+    bool succeeded(const TransferEnd& end) const { return end.succeeded() && !timedOut_ && !interrupted_; }
+    QString failureText(TransferOutcome outcome) const;
     void listPorts(const QString& indent);
     void watch();
 
     const CliArguments& args_;
     QTextStream& out_;
     QTextStream& err_;
-    Messages messages_;
+    NoMessages messages_;
     NoFileDialog dialog_;
     gui::QtSerialPort qtPort_;
     ActivityPort port_{qtPort_};

@@ -1,5 +1,7 @@
 #include "cli_arguments.h"
 
+#include "app/version.h"
+
 #include <QCommandLineParser>
 #include <map>
 
@@ -85,7 +87,7 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
     }
     if (parser.isSet(versionOption)) {
         a.exitCode = kDone;
-        a.out = "tolvane-cli 3.0\n";
+        a.out = QStringLiteral("tolvane-cli %1\n").arg(kVersion);
         return a;
     }
     QStringList rest = parser.positionalArguments();

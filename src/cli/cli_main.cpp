@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/version.h"
 #include "board_session.h"
 #include "cli_arguments.h"
 
@@ -25,7 +26,7 @@ void onInterrupt(int) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tolvane-cli");
-    QCoreApplication::setApplicationVersion("3.0");
+    QCoreApplication::setApplicationVersion(tolvane::kVersion);
     QTextStream out(stdout);
     QTextStream err(stderr);
 

@@ -6,10 +6,8 @@ namespace tolvane::cli {
 
 SequenceStore asProgrammed(SequenceStore store) {
     for (int s = 0; s < kSequences; ++s)
-        for (int j = 0; j < store.SeqStepCount[s]; ++j) {
-            const auto d = durationBytes(store.SeqData[s].Durations[j]);
-            store.SeqData[s].Durations[j] = static_cast<std::int16_t>((d[0] * 256 + d[1]) * 20);
-        }
+        for (int j = 0; j < store.SeqStepCount[s]; ++j)
+            store.SeqData[s].Durations[j] = static_cast<std::int16_t>(storedDuration(store.SeqData[s].Durations[j]));
     return store;
 }
 

@@ -22,8 +22,7 @@ public:
     void refresh();
 
     // Degrees from straight up, clockwise positive: -64 to 63.5.
-    static double angleOf(int position) { return (position - kMiddlePosition) / 2.0; }
-    double shownAngle(int channel) const { return angleOf(shown_[channel]); }
+    double shownAngle(int channel) const { return tolvane::angleOf(shown_[channel]); }
     // The text under the channel's dial: its position and angle.
     QString numberText(int channel) const;
 

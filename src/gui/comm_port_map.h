@@ -3,10 +3,9 @@
 #include <QList>
 #include <QString>
 
-namespace tolvane::gui {
+#include "model/constants.h"
 
-// The port list offers Comm1 to Comm8.
-inline constexpr int kCommPorts = 8;
+namespace tolvane::gui {
 
 // A serial port as the system lists it.
 struct ListedPort {

@@ -56,7 +56,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         return line;
     }
     if (parser.isSet(version)) {
-        line.out = QStringLiteral("Tolvane %1\n").arg(kProgramVersion);
+        line.out = QStringLiteral("Tolvane %1\n").arg(kVersion);
         line.exitCode = 0;
         return line;
     }

@@ -5,9 +5,9 @@
 #include <map>
 #include <optional>
 
-namespace tolvane::gui {
+#include "app/version.h"
 
-inline constexpr char kProgramVersion[] = "3.0";
+namespace tolvane::gui {
 
 // What the command line asks of this run.
 struct CommandLine {

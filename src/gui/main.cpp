@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvane");
-    QApplication::setApplicationVersion(tolvane::gui::kProgramVersion);
+    QApplication::setApplicationVersion(tolvane::kVersion);
     QApplication::setWindowIcon(tolvane::gui::appIcon());
     QGuiApplication::setDesktopFileName("org.tolvane.Tolvane");
 

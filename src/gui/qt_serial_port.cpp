@@ -59,7 +59,7 @@ void QtSerialPort::setPortOpen(bool open) {
     }
     const QString device = deviceForPort(commPort_);
     if (device.isEmpty()) {
-        failure_ = {{}, "no serial device"};
+        failure_ = {PortFailure::Kind::NoPort, {}, "no serial device", {}};
         return;
     }
     port_.setPortName(device);
@@ -74,24 +74,28 @@ void QtSerialPort::setPortOpen(bool open) {
 }
 
 void QtSerialPort::recordOpenFailure(const QString& device) {
-    failure_ = {device.toStdString(), {}};
+    failure_ = {};
+    failure_.device = device.toStdString();
     switch (port_.error()) {
         case QSerialPort::DeviceNotFoundError:
+            failure_.kind = PortFailure::Kind::NoDevice;
             failure_.reason = "no such device";
             break;
         case QSerialPort::PermissionError:
 #ifdef Q_OS_UNIX
             // Another program's lock on the device comes as a permission error too.
             if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0) {
+                failure_.kind = PortFailure::Kind::Busy;
                 failure_.reason = "the device is in use";
                 break;
             }
 #endif
+            failure_.kind = PortFailure::Kind::Permission;
             failure_.reason = "permission denied";
-            failure_.permissionDenied = true;
             failure_.group = QFileInfo(device).group().toStdString();
             break;
         case QSerialPort::OpenError:
+            failure_.kind = PortFailure::Kind::Busy;
             failure_.reason = "the device is in use";
             break;
         default:

@@ -41,12 +41,14 @@ void SimulatedPort::setPortOpen(bool open) {
     }
     if (commPort_ != answeredPort_) {
         failure_ = {};
+        failure_.kind = PortFailure::Kind::NoPort;
         failure_.reason = "no serial device";
         return;
     }
     if (unplugged()) {
         failure_ = {};
         failure_.device = kDevice;
+        failure_.kind = PortFailure::Kind::NoDevice;
         failure_.reason = "the simulated board is unplugged";
         return;
     }

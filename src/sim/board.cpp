@@ -9,13 +9,7 @@ namespace tolvane::sim {
 
 namespace {
 
-constexpr std::chrono::milliseconds kDurationUnit{20};
-
-int channelOf(std::uint8_t code) {
-    if (code >= 8 && code <= 15) return code - 8;
-    if (code >= 40 && code <= 43) return code - 32;
-    return -1;
-}
+constexpr std::chrono::milliseconds kDurationUnit{kDurationUnitMs};
 
 }  // namespace
 
@@ -173,7 +167,7 @@ void Board::command(std::uint8_t code, TimePoint at) {
         default:
             break;
     }
-    if (const int channel = channelOf(code); channel >= 0) {
+    if (const int channel = board::channelOfCode(code); channel >= 0) {
         channel_ = channel;
         reading_ = Reading::Position;
         return;

@@ -40,9 +40,9 @@ TEST_F(EditorTest, AddBuildsTheLineFromTheAngleBoxesAndStores) {
     EXPECT_EQ(f().data.EditBuffer[0][0], 255);
     EXPECT_EQ(f().data.EditBuffer[0][1], 127);
     EXPECT_EQ(f().data.EditBuffer[0][kDurationRow], 250);
-    EXPECT_EQ(f().data.SeqStepCount[0], 1);
-    EXPECT_EQ(f().data.SeqData[0].Positions[0][0], 255);
-    EXPECT_EQ(f().data.SeqData[0].Durations[0], 250);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 1);
+    EXPECT_EQ(f().data.store.SeqData[0].Positions[0][0], 255);
+    EXPECT_EQ(f().data.store.SeqData[0].Durations[0], 250);
     EXPECT_EQ(step(), "Step N" + kDeg + " 0");
     EXPECT_EQ(f().LabelByte.caption(), "14 bytes");
     EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. 0");
@@ -119,7 +119,7 @@ TEST_F(EditorTest, FullListRefusesAddAndReplace) {
                   (std::vector{msg("Program", "Impossible add other lines, max # of lines is 256!")}));
         EXPECT_EQ(lines(), marked);
         EXPECT_EQ(f().data.EditBuffer[10][kBreakRow], 1);
-        EXPECT_EQ(f().data.SeqStepCount[0], 256);
+        EXPECT_EQ(f().data.store.SeqStepCount[0], 256);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(EditorTest, StepTimeAboveWhatTheStoreHoldsIsRefused) {
     }
     f().CWNumEditTimeStep.setValue(32760);
     f().CommandAdd.click();
-    EXPECT_EQ(f().data.SeqData[0].Durations[1], 32760);
+    EXPECT_EQ(f().data.store.SeqData[0].Durations[1], 32760);
 }
 
 TEST_F(EditorTest, RemoveSelectsTheFollowingLineOrTheNewLast) {
@@ -154,7 +154,7 @@ TEST_F(EditorTest, RemoveSelectsTheFollowingLineOrTheNewLast) {
     f().CommandRem.click();
     EXPECT_EQ(f().ListSequence.ListCount(), 0);
     EXPECT_EQ(step(), "Step N" + kDeg + " -1");
-    EXPECT_EQ(f().data.SeqStepCount[0], 0);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 0);
     EXPECT_EQ(f().LabelByte.caption(), "0 bytes");
 }
 
@@ -178,7 +178,7 @@ TEST_F(EditorTest, ReplaceOverwritesTheSelectedStepInPlace) {
     f().CommandReplace.click();
     EXPECT_EQ(channel0Order(), (std::vector<int>{9, 7}));
     EXPECT_EQ(f().ListSequence.ListIndex(), 0);
-    EXPECT_EQ(f().data.SeqData[0].Durations[0], 400);
+    EXPECT_EQ(f().data.store.SeqData[0].Durations[0], 400);
 
     f().ListSequence.setListIndex(-1);
     f().CommandReplace.click();
@@ -245,8 +245,8 @@ TEST_F(EditorTest, LoadingAShorterSequenceLeavesTheOldRowsAboveItsCount) {
     EXPECT_EQ(f().data.EditBuffer[1][0], 101);
     EXPECT_EQ(f().data.EditBuffer[2][0], 102);
     f().CommandLessSeq.click();
-    EXPECT_EQ(f().data.SeqStepCount[1], 1);
-    EXPECT_EQ(f().data.SeqData[1].Positions[2][0], 102);
+    EXPECT_EQ(f().data.store.SeqStepCount[1], 1);
+    EXPECT_EQ(f().data.store.SeqData[1].Positions[2][0], 102);
 }
 
 TEST_F(EditorTest, OffsetCalcRefreshesOnlyTheByteTotal) {
@@ -254,7 +254,7 @@ TEST_F(EditorTest, OffsetCalcRefreshesOnlyTheByteTotal) {
     f().CommandMoreSeq.click();
     addSteps(1);
     f().LabelOffset.setCaption("stale");
-    f().sequenceTransfer.OffsetCalc();
+    SequenceTransfer{f().ListSequence, f().LabelByte, f().data, fakes.messages, fakes.regional}.OffsetCalc();
     EXPECT_EQ(f().LabelOffset.caption(), "stale");
     EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
     EXPECT_EQ(f().data.SeqOffset[1], 28);
@@ -287,8 +287,8 @@ TEST_F(EditorTest, OffsetsSkipEmptySequences) {
 
 TEST_F(EditorTest, BudgetWarningFromTheFirstStepPastTheFlash) {
     // 1717 steps wait in other sequences; the editor adds the rest.
-    for (int s = 1; s <= 6; ++s) f().data.SeqStepCount[s] = 256;
-    f().data.SeqStepCount[7] = 181;
+    for (int s = 1; s <= 6; ++s) f().data.store.SeqStepCount[s] = 256;
+    f().data.store.SeqStepCount[7] = 181;
     const auto warning = msg("Program", "Out of memory: too many steps. Max # of bytes is 24064!");
     addSteps(1);
     EXPECT_EQ(f().data.TotalBytes, 24052);
@@ -306,10 +306,10 @@ TEST_F(EditorTest, ClearSequenceLeavesTheStoreUntilTheNextTransfer) {
     f().CommandClear.click();
     EXPECT_EQ(f().ListSequence.ListCount(), 0);
     EXPECT_EQ(step(), "Step N" + kDeg + " ...");
-    EXPECT_EQ(f().data.SeqStepCount[0], 3);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 3);
     EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
     f().CommandMoreSeq.click();
-    EXPECT_EQ(f().data.SeqStepCount[0], 0);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 0);
     EXPECT_EQ(f().LabelByte.caption(), "0 bytes");
 }
 
@@ -321,7 +321,7 @@ TEST_F(EditorTest, ClearAllEmptiesEverythingButLeavesSomeLabelsStale) {
     EXPECT_EQ(f().ListSequence.ListCount(), 0);
     EXPECT_EQ(f().data.CurrentSeq, 0);
     EXPECT_EQ(f().data.TotalBytes, 0);
-    EXPECT_EQ(f().data.SeqStepCount[0], 0);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 0);
     EXPECT_EQ(f().LabelSeq.caption(), "Sequence N" + kDeg + " 0");
     EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 1");
     EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
@@ -392,7 +392,7 @@ TEST_F(DragTest, MovesTheLineAndRebuildsTheBufferButNotTheStore) {
         drag(c.from, c.to);
         EXPECT_EQ(channel0Order(), c.order) << c.from << " to " << c.to;
         EXPECT_EQ(f().ListSequence.ListIndex(), c.to);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(f().data.SeqData[0].Positions[i][0], 100 + i);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(f().data.store.SeqData[0].Positions[i][0], 100 + i);
     }
 }
 

@@ -21,7 +21,7 @@ public:
         fakes.pump.onPump = [this] {
             if (script.empty()) {
                 ADD_FAILURE() << "a wait went on after the script ended";
-                f().transfer.AbortRequested = -1;
+                f().transfer.AbortRequested = true;
                 return;
             }
             auto next = std::move(script.front());
@@ -47,17 +47,15 @@ public:
     std::vector<std::string> texts() { return fakes.messages.takeTexts(); }
     // Puts a store in place the way a load does: sequence 0 in the list.
     void load(const std::vector<int>& stepsPerSequence, int durationMs = 100) {
-        f().ListSequence.Clear();
+        SequenceStore store;
         for (int s = 0; s < static_cast<int>(stepsPerSequence.size()); ++s) {
-            f().data.SeqStepCount[s] = static_cast<std::int16_t>(stepsPerSequence[s]);
+            store.SeqStepCount[s] = static_cast<std::int16_t>(stepsPerSequence[s]);
             for (int j = 0; j < stepsPerSequence[s]; ++j) {
-                f().data.SeqData[s].Positions[j].fill(static_cast<std::uint8_t>(s * 16 + j));
-                f().data.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationMs);
+                store.SeqData[s].Positions[j].fill(static_cast<std::uint8_t>(s * 16 + j));
+                store.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationMs);
             }
         }
-        f().data.CurrentSeq = 0;
-        f().sequenceTransfer.DataToBuffer();
-        f().sequenceTransfer.OffsetCalc();
+        f().replaceStore(store);
         texts();
     }
     // A read reply: N, the table of the given counts (offsets 14 x steps below), the image.
@@ -82,13 +80,12 @@ public:
         return r;
     }
     void expectIdleLink() {
-        EXPECT_FALSE(f().transfer.EraseInProgress || f().transfer.ProgramInProgress ||
-                     f().transfer.ReadInProgress);
-        EXPECT_FALSE(f().transfer.AbortRequested || f().transfer.BoardAck);
+        EXPECT_EQ(f().transfer.running, Transfer::None);
+        EXPECT_FALSE(f().transfer.AbortRequested || f().transfer.BoardAck || f().transfer.readOverflow);
         EXPECT_EQ(fakes.port.rThreshold, 1);
         EXPECT_EQ(fakes.port.inputLen, 1);
         EXPECT_FALSE(f().Command1.enabled());
-        EXPECT_FALSE(f().link.transferRunning());
+        EXPECT_FALSE(f().transferRunning());
         for (const CommandButton* b : {&f().CommandFlash, &f().CommandRead, &f().CommandErase})
             EXPECT_TRUE(b->enabled());
         // A later erase sees its acknowledgement.
@@ -135,7 +132,7 @@ TEST_F(FlashTest, CommandsThatNeedTheBoardReportTheMissingConnection) {
     }
     EXPECT_TRUE(fakes.port.written.empty());
     EXPECT_EQ(f().ListSequence.ListCount(), 2) << "the read changed nothing";
-    EXPECT_EQ(f().data.SeqStepCount[0], 2);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 2);
 }
 
 TEST_F(FlashTest, ProgrammingAnEmptyStoreSendsTheHeaderOnly) {
@@ -275,19 +272,19 @@ TEST_F(FlashTest, ReadBackReplacesTheStoreOnlyWhenItCompletes) {
         image.insert(image.end(), r.begin(), r.end());
     }
     load({1, 1});
-    f().navigation.CommandMoreSeq_Click();
+    f().CommandMoreSeq.click();
     reply(readReply({3, 0, 5}, image));
     f().CommandRead.click();
     EXPECT_EQ(sent(), Bytes{6});
     EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
-    EXPECT_EQ(f().data.SeqStepCount[0], 3);
-    EXPECT_EQ(f().data.SeqStepCount[1], 0);
-    EXPECT_EQ(f().data.SeqStepCount[2], 5);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 3);
+    EXPECT_EQ(f().data.store.SeqStepCount[1], 0);
+    EXPECT_EQ(f().data.store.SeqStepCount[2], 5);
     EXPECT_EQ(f().data.SeqOffset[2], 42);
     EXPECT_EQ(f().data.TotalBytes, 112);
-    EXPECT_EQ(f().data.SeqData[0].Durations[0], 100);
-    EXPECT_EQ(f().data.SeqData[2].Durations[4], 32760);
-    EXPECT_EQ(f().data.SeqData[2].Positions[4][11], 54);
+    EXPECT_EQ(f().data.store.SeqData[0].Durations[0], 100);
+    EXPECT_EQ(f().data.store.SeqData[2].Durations[4], 32760);
+    EXPECT_EQ(f().data.store.SeqData[2].Positions[4][11], 54);
     EXPECT_EQ(f().ListSequence.ListCount(), 3);
     EXPECT_EQ(f().data.CurrentSeq, 0);
     EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 0");
@@ -368,7 +365,7 @@ TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
         EXPECT_EQ(texts(), c.messages);
         EXPECT_EQ(f().Echo.text(), c.echo);
         EXPECT_EQ(lines(), before);
-        EXPECT_EQ(f().data.SeqStepCount[0], 2);
+        EXPECT_EQ(f().data.store.SeqStepCount[0], 2);
         EXPECT_FALSE(f().ProgressBarFlash.visible());
         if (fakes.port.open) expectIdleLink();
     }
@@ -383,18 +380,26 @@ TEST_F(FlashTest, OverflowThenAbortKeepsTheStepsThatArrived) {
     image.resize(image.size() + 5, 9);  // part of a fourth record
     Bytes r = readReply({2, 2}, image, 30000);
     Bytes header(r.begin(), r.begin() + 66);
-    reply(header);
-    reply(Bytes(r.begin() + 66, r.end()));
-    idle();
-    abort();
-    f().CommandRead.click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
-    EXPECT_EQ(f().data.SeqStepCount[0], 2);
-    EXPECT_EQ(f().data.SeqStepCount[1], 1);
-    EXPECT_EQ(f().data.SeqOffset[1], 28);
-    EXPECT_EQ(f().data.TotalBytes, 42);
-    EXPECT_EQ(f().data.SeqData[1].Positions[0][0], 2);
-    expectIdleLink();
+    // A look at the debug box during the wait changes its text, not the outcome.
+    for (bool lookAtInBuff : {false, true}) {
+        SCOPED_TRACE(lookAtInBuff ? "InBuff pressed" : "untouched");
+        reply(header);
+        reply(Bytes(r.begin() + 66, r.end()));
+        if (lookAtInBuff)
+            script.push_back([this] { f().CommandInBuff.click(); });
+        else
+            idle();
+        abort();
+        f().CommandRead.click();
+        EXPECT_EQ(f().Echo.text() == "Overflow!", !lookAtInBuff);
+        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+        EXPECT_EQ(f().data.store.SeqStepCount[0], 2);
+        EXPECT_EQ(f().data.store.SeqStepCount[1], 1);
+        EXPECT_EQ(f().data.SeqOffset[1], 28);
+        EXPECT_EQ(f().data.TotalBytes, 42);
+        EXPECT_EQ(f().data.store.SeqData[1].Positions[0][0], 2);
+        expectIdleLink();
+    }
 }
 
 }  // namespace

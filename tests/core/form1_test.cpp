@@ -72,7 +72,7 @@ TEST_F(StartupTest, LoadEmptiesStoreAndSetsTimer) {
     EXPECT_EQ(f().data.CurrentSeq, 0);
     EXPECT_EQ(f().data.TotalBytes, 0);
     EXPECT_EQ(f().SaveCounter, 0);
-    for (int s = 0; s < kSequences; ++s) EXPECT_EQ(f().data.SeqStepCount[s], 0);
+    for (int s = 0; s < kSequences; ++s) EXPECT_EQ(f().data.store.SeqStepCount[s], 0);
     for (const auto& step : f().data.EditBuffer) EXPECT_EQ(step[kBreakRow], 0);
 }
 
@@ -83,8 +83,8 @@ TEST_F(StartupTest, DataInitLeavesEditorAlone) {
     EXPECT_EQ(f().ListSequence.ListCount(), 1);
     EXPECT_EQ(f().data.EditBuffer[0][0], 200);
     EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
-    EXPECT_EQ(f().data.SeqStepCount[0], 0);
-    EXPECT_EQ(f().data.SeqData[0].Positions[0][0], 0);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 0);
+    EXPECT_EQ(f().data.store.SeqData[0].Positions[0][0], 0);
 }
 
 using PanelMenuTest = FormTest;

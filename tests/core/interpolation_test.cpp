@@ -124,7 +124,7 @@ TEST_F(InterpolationTest, RunReplacesTheStepByIntermediateSteps) {
             restart();
             addSteps(c.steps);
             const auto before = lines();
-            const int storedCount = f().data.SeqStepCount[0];
+            const int storedCount = f().data.store.SeqStepCount[0];
             const double stepTime = f().CWNumEditTimeStep.value();
             const int slider = f().CWSlide1[0].value();
 
@@ -153,7 +153,7 @@ TEST_F(InterpolationTest, RunReplacesTheStepByIntermediateSteps) {
             expectMainWindowEnabled(true);
             EXPECT_TRUE(fakes.messages.shown.empty());
             // The store catches up at the next transfer; sliders and step time stay.
-            EXPECT_EQ(f().data.SeqStepCount[0], storedCount);
+            EXPECT_EQ(f().data.store.SeqStepCount[0], storedCount);
             EXPECT_EQ(f().CWNumEditTimeStep.value(), stepTime);
             EXPECT_EQ(f().CWSlide1[0].value(), slider);
         }
@@ -411,9 +411,13 @@ TEST_F(InterpolationTest, NumberBelowOneChangesNothing) {
 
     f().ListSequence.setListIndex(0);
     const auto before = lines();
+    // Values the dialog's box never gives, straight to the algorithm.
+    SequenceTransfer transfer{f().ListSequence, f().LabelByte, f().data, fakes.messages, fakes.regional};
+    Breakpoints breaks{f().ListSequence, f().data};
+    Interpolation interpolation{f().ListSequence, f().LabelStep, transfer, breaks, fakes.messages, fakes.regional};
     for (double v : {0.0, -1.0, 0.4, -100.0, std::numeric_limits<double>::quiet_NaN()})
         for (int option : {kPrevious, kNext, -1}) {
-            f().interpolation.interpolate(v, option);
+            interpolation.interpolate(v, option);
             EXPECT_EQ(lines(), before);
             EXPECT_EQ(f().ListSequence.ListIndex(), 0);
         }

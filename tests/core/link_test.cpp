@@ -56,15 +56,15 @@ TEST_F(LinkTest, AFailedOpenNamesEntryDeviceAndReasonAndLeavesTheChoiceOpen) {
         std::string message;
     };
     for (const Case& c : {
-             Case{{"", "no serial device", false, ""},
+             Case{{PortFailure::Kind::NoPort, "", "no serial device", ""},
                   "Program: Impossible to open Comm2: no serial port is connected for it!"},
-             Case{{"/dev/ttyUSB0", "no such device", false, ""},
+             Case{{PortFailure::Kind::NoDevice, "/dev/ttyUSB0", "no such device", ""},
                   "Program: Impossible to open Comm2 (/dev/ttyUSB0): no such device!"},
-             Case{{"/dev/ttyUSB0", "permission denied", true, "dialout"},
+             Case{{PortFailure::Kind::Permission, "/dev/ttyUSB0", "permission denied", "dialout"},
                   "Program: Impossible to open Comm2 (/dev/ttyUSB0): permission denied! Your user must be in "
                   "the "
                   "group dialout, which owns the device."},
-             Case{{"/dev/ttyACM0", "permission denied", true, ""},
+             Case{{PortFailure::Kind::Permission, "/dev/ttyACM0", "permission denied", ""},
                   "Program: Impossible to open Comm2 (/dev/ttyACM0): permission denied! Your user must be in "
                   "the "
                   "group that owns the device (usually dialout)."},
@@ -202,8 +202,9 @@ TEST_F(LinkTest, WithThePortClosedNothingIsSentAndOnlyTheToggleComplains) {
     f().CommandUpdate.click();
     f().Text1[3].setText("5");
     f().Text1[3].keyPress(13);
-    f().liveControl.CommandStart_Click();
-    f().liveControl.CommandStop_Click();
+    // Hidden buttons: their handlers run as the program runs them.
+    f().CommandStart.onClick();
+    f().CommandStop.onClick();
     f().Resetting.click();
     f().Quit.click();
     EXPECT_TRUE(fakes.port.written.empty());
@@ -243,10 +244,9 @@ TEST_F(LinkTest, IdleBytesGoToEchoAndWrongAcknowledgementsShowError) {
     fakes.port.receive({7});
     EXPECT_EQ(f().Echo.text(), "7");
 
-    for (std::int16_t TransferState::*flag :
-         {&TransferState::EraseInProgress, &TransferState::ProgramInProgress}) {
+    for (Transfer running : {Transfer::Erase, Transfer::Program}) {
         f().transfer = {};
-        f().transfer.*flag = -1;
+        f().transfer.running = running;
         fakes.port.receive({0});
         EXPECT_EQ(f().Echo.text(), "Error!");
         EXPECT_FALSE(f().transfer.BoardAck);
@@ -281,17 +281,19 @@ TEST_F(LinkTest, TheWaitEndsOnTheReplyTheAbortOrTheLostLink) {
     };
     for (const Case& c : {
              Case{[this] { fakes.port.receive({255}); }, WaitEnd::Reply},
-             Case{[this] { f().transfer.AbortRequested = -1; }, WaitEnd::Abort},
+             Case{[this] { f().transfer.AbortRequested = true; }, WaitEnd::Abort},
              Case{[this] { fakes.port.unplug(); }, WaitEnd::LinkLost},
          }) {
         if (!fakes.port.open) f().ComboPort.choose(0);
         f().transfer = {};
-        f().transfer.EraseInProgress = -1;
+        f().transfer.running = Transfer::Erase;
+        BoardLink link{fakes.port};
+        BoardWait wait{f().transfer, fakes.pump, link};
         int passes = 0;
         fakes.pump.onPump = [&] {
             if (++passes == 3) c.duringPump();
         };
-        EXPECT_EQ(f().boardWait.waitForBoard(), c.end);
+        EXPECT_EQ(wait.waitForBoard(), c.end);
         EXPECT_EQ(passes, 3);
     }
 }

@@ -79,7 +79,7 @@ TEST_F(SequenceFilesTest, SaveThenLoadGivesTheSameSequencesWithSequenceZeroShown
     save(dir / "work.dat");
     EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Save", "Data Saved!"}}));
     EXPECT_FALSE(anyBreakpoint());
-    const SequenceStore saved = f().data;
+    const SequenceStore saved = f().data.store;
     EXPECT_EQ(saved.SeqStepCount[2], 2);
     EXPECT_EQ(readBytes(dir / "work.dat"), writeSequenceFile(saved));
     EXPECT_EQ(filesInDir(), (std::vector<std::string>{"work.dat"}));
@@ -90,11 +90,11 @@ TEST_F(SequenceFilesTest, SaveThenLoadGivesTheSameSequencesWithSequenceZeroShown
     fakes.messages.shown.clear();
     load(dir / "work.dat");
     EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Data Loaded!"}}));
-    EXPECT_EQ(f().data.SeqStepCount, saved.SeqStepCount);
+    EXPECT_EQ(f().data.store.SeqStepCount, saved.SeqStepCount);
     for (int s = 0; s < kSequences; ++s)
         for (int t = 0; t < saved.SeqStepCount[s]; ++t) {
-            EXPECT_EQ(f().data.SeqData[s].Positions[t], saved.SeqData[s].Positions[t]);
-            EXPECT_EQ(f().data.SeqData[s].Durations[t], saved.SeqData[s].Durations[t]);
+            EXPECT_EQ(f().data.store.SeqData[s].Positions[t], saved.SeqData[s].Positions[t]);
+            EXPECT_EQ(f().data.store.SeqData[s].Durations[t], saved.SeqData[s].Durations[t]);
         }
     EXPECT_EQ(f().data.CurrentSeq, 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{
@@ -149,22 +149,22 @@ TEST_F(SequenceFilesTest, CancelledSaveIsSilentButClearsBreakpointsAndStoresTheE
     EXPECT_FALSE(anyBreakpoint());
 
     f().CommandClear.click();  // leaves the store behind
-    ASSERT_EQ(f().data.SeqStepCount[0], 2);
+    ASSERT_EQ(f().data.store.SeqStepCount[0], 2);
     f().SaveBuffer.click();
-    EXPECT_EQ(f().data.SeqStepCount[0], 0);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 0);
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
 TEST_F(SequenceFilesTest, CancelledLoadLosesNothing) {
     editSomeSequences();
     const auto before = lines();
-    const SequenceStore store = f().data;
+    const SequenceStore store = f().data.store;
     f().LoadBuffer.click();
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
     EXPECT_EQ(f().data.CurrentSeq, 2);
-    EXPECT_EQ(f().data.SeqStepCount, store.SeqStepCount);
+    EXPECT_EQ(f().data.store.SeqStepCount, store.SeqStepCount);
     EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 2");
 }
 
@@ -176,7 +176,7 @@ TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
     fs::create_directory(dir / "folder.dat");
     editSomeSequences();
     const auto before = lines();
-    const SequenceStore store = f().data;
+    const SequenceStore store = f().data.store;
     for (const char* name : {"late.dat", "empty.dat", "folder.dat", "missing.dat"}) {
         fakes.messages.shown.clear();
         load(dir / name);
@@ -185,8 +185,8 @@ TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
         EXPECT_EQ(lines(), before) << name;
         EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1) << name;
         EXPECT_EQ(f().data.CurrentSeq, 2) << name;
-        EXPECT_EQ(f().data.SeqStepCount, store.SeqStepCount) << name;
-        EXPECT_EQ(f().data.SeqData[0].Positions[0][0], 200) << name;
+        EXPECT_EQ(f().data.store.SeqStepCount, store.SeqStepCount) << name;
+        EXPECT_EQ(f().data.store.SeqData[0].Positions[0][0], 200) << name;
         EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 2") << name;
     }
 }
@@ -194,12 +194,12 @@ TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
 TEST_F(SequenceFilesTest, TextNameAndHandMadeFileLoad) {
     fs::copy_file(kData / "example.dat", dir / "copy.txt");
     load(dir / "copy.txt");
-    EXPECT_EQ(f().data.SeqStepCount[0], 2);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 2);
     EXPECT_EQ(f().ListSequence.ListCount(), 2);
     EXPECT_EQ(f().data.EditBuffer[1][kDurationRow], 1000);
 
     load(kData / "handmade.txt");
-    EXPECT_EQ(f().data.SeqStepCount[1], 2);
+    EXPECT_EQ(f().data.store.SeqStepCount[1], 2);
     EXPECT_EQ(f().data.EditBuffer[0][0], 255);
     EXPECT_EQ(f().data.EditBuffer[0][kDurationRow], 12);
     EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Data Loaded!"}, {"Load", "Data Loaded!"}}));

@@ -170,12 +170,13 @@ struct OpenFailureCase {
     // Empty: the port number maps to no device.
     std::string device;
     std::string reason;
+    PortFailure::Kind kind;
 };
 
 TEST_F(QtSerialPortTest, AFailedOpenLeavesThePortClosedAndSaysWhy) {
     for (const OpenFailureCase& c :
-         {OpenFailureCase{"missing", "/dev/tolvane-no-such-port", "no such device"},
-          OpenFailureCase{"unmapped", "", "no serial device"}}) {
+         {OpenFailureCase{"missing", "/dev/tolvane-no-such-port", "no such device", PortFailure::Kind::NoDevice},
+          OpenFailureCase{"unmapped", "", "no serial device", PortFailure::Kind::NoPort}}) {
         QtSerialPort port;
         if (!c.device.empty()) port.bindPort(1, QString::fromStdString(c.device));
         port.setCommPort(c.device.empty() ? 9 : 1);
@@ -183,7 +184,7 @@ TEST_F(QtSerialPortTest, AFailedOpenLeavesThePortClosedAndSaysWhy) {
         EXPECT_FALSE(port.portOpen()) << c.what;
         EXPECT_EQ(port.lastFailure().device, c.device) << c.what;
         EXPECT_EQ(port.lastFailure().reason, c.reason) << c.what;
-        EXPECT_FALSE(port.lastFailure().permissionDenied) << c.what;
+        EXPECT_EQ(port.lastFailure().kind, c.kind) << c.what;
         port.output({1});  // nothing to send to, and no crash
     }
 }
@@ -195,7 +196,7 @@ TEST_F(QtSerialPortTest, ADeviceHeldByAnotherPortIsInUseNotForbidden) {
     other.setPortOpen(true);
     EXPECT_FALSE(other.portOpen());
     EXPECT_EQ(other.lastFailure().reason, "the device is in use");
-    EXPECT_FALSE(other.lastFailure().permissionDenied);
+    EXPECT_EQ(other.lastFailure().kind, PortFailure::Kind::Busy);
 }
 
 TEST_F(QtSerialPortTest, AForbiddenDeviceNamesItsGroup) {
@@ -206,7 +207,7 @@ TEST_F(QtSerialPortTest, AForbiddenDeviceNamesItsGroup) {
     const PortFailure why = port_.lastFailure();
     EXPECT_EQ(why.device, device_);
     EXPECT_EQ(why.reason, "permission denied");
-    EXPECT_TRUE(why.permissionDenied);
+    EXPECT_EQ(why.kind, PortFailure::Kind::Permission);
     EXPECT_EQ(why.group, QFileInfo(QString::fromStdString(device_)).group().toStdString());
     EXPECT_FALSE(why.group.empty());
 }

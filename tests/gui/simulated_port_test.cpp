@@ -250,7 +250,7 @@ TEST_F(RoutingPortTest, CallsStayWithTheOpenLineUntilItCloses) {
 
 TEST_F(RoutingPortTest, AFailedOpenReportsTheLineItTried) {
     real.openSucceeds = false;
-    real.failure = {"/dev/ttyS0", "permission denied", true, "dialout"};
+    real.failure = {PortFailure::Kind::Permission, "/dev/ttyS0", "permission denied", "dialout"};
     routing.setCommPort(2);
     routing.setPortOpen(true);
     EXPECT_FALSE(routing.portOpen());

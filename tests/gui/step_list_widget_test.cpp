@@ -84,10 +84,10 @@ TEST_F(StepListWidgetTest, ModelChangesShowLineByLine) {
 
 TEST_F(StepListWidgetTest, TheBreakMarkerOfALineFromTheStoreIsInSight) {
     // Lines the store gives back (a read-back, a load) end in a tab.
-    f().ListSequence.Clear();
-    f().data.SeqStepCount[0] = 1;
-    f().data.SeqData[0].Durations[0] = 800;
-    f().sequenceTransfer.DataToBuffer();
+    SequenceStore store;
+    store.SeqStepCount[0] = 1;
+    store.SeqData[0].Durations[0] = 800;
+    f().replaceStore(store);
     f().ListSequence.setListIndex(-1);
     auto inkRightOf = [&](int x) {
         const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();

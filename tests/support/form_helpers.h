@@ -16,22 +16,19 @@ namespace tolvane::test {
 // with positions that differ from step to step; sequence 0 shown in the list.
 template <typename Duration>
 void fillStore(Form1& form, int steps, Duration durationOf) {
-    form.data.SeqStepCount = {};
+    SequenceStore store;
     int left = steps;
     for (int s = 0; s < kSequences && left > 0; ++s) {
         const int n = std::min(left, kSteps);
-        form.data.SeqStepCount[s] = static_cast<std::int16_t>(n);
+        store.SeqStepCount[s] = static_cast<std::int16_t>(n);
         for (int j = 0; j < n; ++j) {
             for (int c = 0; c < kChannels; ++c)
-                form.data.SeqData[s].Positions[j][c] = static_cast<std::uint8_t>((s * 31 + j * 7 + c) % 256);
-            form.data.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationOf(s * kSteps + j));
+                store.SeqData[s].Positions[j][c] = static_cast<std::uint8_t>((s * 31 + j * 7 + c) % 256);
+            store.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationOf(s * kSteps + j));
         }
         left -= n;
     }
-    form.data.CurrentSeq = 0;
-    form.ListSequence.Clear();
-    form.sequenceTransfer.DataToBuffer();
-    form.sequenceTransfer.OffsetCalc();
+    form.replaceStore(store);
 }
 
 // What "Save Buffer" writes, as bytes; its message is taken away.

@@ -9,8 +9,8 @@ constexpr const char* kSliderCaptions[kChannels] = {"Ch0 ", "Ch1 ", "Ch2 ", "Ch3
                                                     "Ch6 ", "Ch7 ", "Ch8 ", "Ch9 ", "Ch 10 ", "Ch11 "};
 }
 
-Form1::Form1(Platform& platformServices) : platform(platformServices) {
-    for (int p = 1; p <= 8; ++p) ComboPort.addItem("Comm" + std::to_string(p), p);
+Form1::Form1(Platform& platformServices) : platform_(platformServices) {
+    for (int p = 1; p <= kCommPorts; ++p) ComboPort.addItem("Comm" + std::to_string(p), p);
     for (int c = 0; c < kChannels; ++c) {
         CWSlide1[c].setCaption(kSliderCaptions[c]);
         Text1[c].setText("0");
@@ -28,96 +28,94 @@ Form1::Form1(Platform& platformServices) : platform(platformServices) {
     Command1.setEnabled(false);
     ProgressBarFlash.setVisible(false);
     wireEvents();
-    portSelection.ComboPort_DropDown();
+    portSelection_.ComboPort_DropDown();
     Form_Load();
 }
 
 Form1::~Form1() {
     if (!ended_) Form_Terminate();
-    platform.port.onComm = nullptr;
-    platform.port.onLinkLost = nullptr;
-    platform.timer.stop();
-    platform.timer.onTick = nullptr;
+    platform_.port.onComm = nullptr;
+    platform_.port.onLinkLost = nullptr;
+    platform_.timer.stop();
+    platform_.timer.onTick = nullptr;
 }
 
 void Form1::wireEvents() {
-    SaveBuffer.onClick = [this] { sequenceFiles.SaveBuffer_Click(); };
-    LoadBuffer.onClick = [this] { sequenceFiles.LoadBuffer_Click(); };
+    SaveBuffer.onClick = [this] { sequenceFiles_.SaveBuffer_Click(); };
+    LoadBuffer.onClick = [this] { sequenceFiles_.LoadBuffer_Click(); };
     Quit.onClick = [this] { Quit_Click(); };
     FreshProg.onClick = [this] { FreshProg_Click(); };
     Emu.onClick = [this] { Emu_Click(); };
     Serial.onClick = [this] { Serial_Click(); };
 
-    CommandAdd.onClick = [this] { stepEntry.CommandAdd_Click(); };
-    CommandRem.onClick = [this] { stepEntry.CommandRem_Click(); };
-    CommandReplace.onClick = [this] { stepEntry.CommandReplace_Click(); };
-    ListSequence.onDblClick = [this] { stepEntry.ListSequence_DblClick(); };
-    ListSequence.onMouseDown = [this] { reordering.ListSequence_MouseDown(); };
-    ListSequence.onMouseUp = [this] { reordering.ListSequence_MouseUp(); };
+    CommandAdd.onClick = [this] { stepEntry_.CommandAdd_Click(); };
+    CommandRem.onClick = [this] { stepEntry_.CommandRem_Click(); };
+    CommandReplace.onClick = [this] { stepEntry_.CommandReplace_Click(); };
+    ListSequence.onDblClick = [this] { stepEntry_.ListSequence_DblClick(); };
+    ListSequence.onMouseDown = [this] { reordering_.ListSequence_MouseDown(); };
+    ListSequence.onMouseUp = [this] { reordering_.ListSequence_MouseUp(); };
 
-    CommandUp.onClick = [this] { navigation.CommandUp_Click(); };
-    CommandDwn.onClick = [this] { navigation.CommandDwn_Click(); };
-    CommandMoreSeq.onClick = [this] { navigation.CommandMoreSeq_Click(); };
-    CommandLessSeq.onClick = [this] { navigation.CommandLessSeq_Click(); };
-    CommandClear.onClick = [this] { navigation.CommandClear_Click(); };
-    CommandClearAll.onClick = [this] { navigation.CommandClearAll_Click(); };
+    CommandUp.onClick = [this] { navigation_.CommandUp_Click(); };
+    CommandDwn.onClick = [this] { navigation_.CommandDwn_Click(); };
+    CommandMoreSeq.onClick = [this] { navigation_.CommandMoreSeq_Click(); };
+    CommandLessSeq.onClick = [this] { navigation_.CommandLessSeq_Click(); };
+    CommandClear.onClick = [this] { navigation_.CommandClear_Click(); };
+    CommandClearAll.onClick = [this] { navigation_.CommandClearAll_Click(); };
 
-    CommandBrk.onClick = [this] { breakpoints.CommandBrk_Click(); };
-    CommandResBrk.onClick = [this] { breakpoints.CommandResBrk_Click(); };
+    CommandBrk.onClick = [this] { breakpoints_.CommandBrk_Click(); };
+    CommandResBrk.onClick = [this] { breakpoints_.CommandResBrk_Click(); };
     CommandInterpolate.onClick = [this] { CommandInterpolate_Click(); };
 
     for (int c = 0; c < kChannels; ++c)
-        CWSlide1[c].onChange = [this, c](int value) { liveControl.CWSlide1_ValueChanged(c, value); };
+        CWSlide1[c].onChange = [this, c](int value) { liveControl_.CWSlide1_ValueChanged(c, value); };
     for (int b = 0; b < 2 * kChannels; ++b) {
-        Text1[b].onKeyPress = [this, b](int& key) { liveControl.Text1_KeyPress(b, key); };
-        Text1[b].onLostFocus = [this, b] { liveControl.Text1_LostFocus(b); };
+        Text1[b].onKeyPress = [this, b](int& key) { liveControl_.Text1_KeyPress(b, key); };
+        Text1[b].onLostFocus = [this, b] { liveControl_.Text1_LostFocus(b); };
     }
-    CommandUpdate.onClick = [this] { liveControl.CommandUpdate_Click(); };
-    CWButtonMainOnOff.onChange = [this](bool v) { liveControl.CWButtonMainOnOff_ValueChanged(v); };
-    Resetting.onClick = [this] { liveControl.Resetting_Click(); };
-    CommandStart.onClick = [this] { liveControl.CommandStart_Click(); };
-    CommandStop.onClick = [this] { liveControl.CommandStop_Click(); };
+    CommandUpdate.onClick = [this] { liveControl_.CommandUpdate_Click(); };
+    CWButtonMainOnOff.onChange = [this](bool v) { liveControl_.CWButtonMainOnOff_ValueChanged(v); };
+    Resetting.onClick = [this] { liveControl_.Resetting_Click(); };
+    CommandStart.onClick = [this] { liveControl_.CommandStart_Click(); };
+    CommandStop.onClick = [this] { liveControl_.CommandStop_Click(); };
 
-    ComboPort.onClick = [this] { portSelection.ComboPort_Click(); };
-    ComboPort.onDropDown = [this] { portSelection.ComboPort_DropDown(); };
-    platform.port.onComm = [this] { receiveHandler.MSComm1_OnComm(); };
-    platform.port.onLinkLost = [this] { portSelection.linkLost(); };
-    receiveHandler.readBranch = [this] { flash.readBranch(); };
-    CommandErase.onClick = [this] { flash.CommandErase_Click(); };
-    CommandFlash.onClick = [this] { flash.CommandFlash_Click(); };
-    CommandRead.onClick = [this] { flash.CommandRead_Click(); };
-    Command1.onClick = [this] { flash.Command1_Click(); };
-    Echo.onClick = [this] { debugPanel.Echo_Click(); };
+    ComboPort.onClick = [this] { portSelection_.ComboPort_Click(); };
+    ComboPort.onDropDown = [this] { portSelection_.ComboPort_DropDown(); };
+    platform_.port.onComm = [this] { receiveHandler_.MSComm1_OnComm(); };
+    platform_.port.onLinkLost = [this] { portSelection_.linkLost(); };
+    receiveHandler_.readBranch = [this] { flash_.readBranch(); };
+    CommandErase.onClick = [this] { flash_.CommandErase_Click(); };
+    CommandFlash.onClick = [this] { flash_.CommandFlash_Click(); };
+    CommandRead.onClick = [this] { flash_.CommandRead_Click(); };
+    Command1.onClick = [this] { flash_.Command1_Click(); };
+    Echo.onClick = [this] { debugPanel_.Echo_Click(); };
 
-    CWButtonEmuPC.onChange = [this](bool v) { pcEmulator.CWButtonEmuPC_ValueChanged(v); };
-    platform.timer.onTick = [this] { pcEmulator.HiTimer1_Timer(); };
-    CommandContinue.onClick = [this] { pcEmulator.CommandContinue_Click(); };
-    CommandRepeat.onClick = [this] { pcEmulator.CommandRepeat_Click(); };
-    CWButtonRealEmu.onChange = [this](bool v) { boardEmulator.CWButtonRealEmu_ValueChanged(v); };
-    CommandInBuff.onClick = [this] { debugPanel.CommandInBuff_Click(); };
+    CWButtonEmuPC.onChange = [this](bool v) { pcEmulator_.CWButtonEmuPC_ValueChanged(v); };
+    platform_.timer.onTick = [this] { pcEmulator_.HiTimer1_Timer(); };
+    CommandContinue.onClick = [this] { pcEmulator_.CommandContinue_Click(); };
+    CommandRepeat.onClick = [this] { pcEmulator_.CommandRepeat_Click(); };
+    CWButtonRealEmu.onChange = [this](bool v) { boardEmulator_.CWButtonRealEmu_ValueChanged(v); };
+    CommandInBuff.onClick = [this] { debugPanel_.CommandInBuff_Click(); };
 }
 
 void Form1::Form_Load() {
     SaveCounter = 0;
-    platform.timer.setInterval(20);
-    transfer.ReadInProgress = 0;
-    transfer.ProgramInProgress = 0;
-    transfer.AbortRequested = 0;
-    transfer.EraseInProgress = 0;
-    breakpoints.ResetBreakPoints();
+    platform_.timer.setInterval(20);
+    transfer.running = Transfer::None;
+    transfer.AbortRequested = false;
+    breakpoints_.ResetBreakPoints();
     data.DataInit();
 }
 
 void Form1::Form_Unload() {
-    liveControl.CommandStop_Click();
+    liveControl_.CommandStop_Click();
     // The dialog belongs to the window and goes with it.
     if (dialogInterp_) dialogInterp_->close();
 }
 
-void Form1::Form_Terminate() { liveControl.CommandStop_Click(); }
+void Form1::Form_Terminate() { liveControl_.CommandStop_Click(); }
 
 void Form1::Quit_Click() {
-    liveControl.CommandStop_Click();
+    liveControl_.CommandStop_Click();
     // The program ends here: the closing handlers do not run.
     ended_ = true;
     if (onEndProgram) onEndProgram();
@@ -142,7 +140,7 @@ void Form1::CommandInterpolate_Click() {
     if (dialogInterp_) return;
     closedDialogInterp_.reset();
     dialogInterp_ = std::make_unique<DialogInterp>(
-        DialogInterp::MainWindow{window, FrameBuffEdit, ListSequence, FrameMan, FramePCEmu}, interpolation,
+        DialogInterp::MainWindow{window, FrameBuffEdit, ListSequence, FrameMan, FramePCEmu}, interpolation_,
         [this] { dialogInterpClosed(); });
     if (onDialogInterpOpened) onDialogInterpOpened(*dialogInterp_);
 }

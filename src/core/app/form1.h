@@ -17,9 +17,11 @@
 #include "controls/text_box.h"
 #include "controls/toggle.h"
 #include "controls/window.h"
+#include "app/version.h"
 #include "editor/editor_controls.h"
 #include "editor/navigation.h"
 #include "editor/reordering.h"
+#include "editor/sequence_transfer.h"
 #include "editor/step_entry.h"
 #include "emu/board_emulator.h"
 #include "emu/breakpoints.h"
@@ -36,12 +38,16 @@
 #include "link/receive_handler.h"
 #include "link/transfer_state.h"
 #include "model/sequence_data.h"
-#include "model/sequence_transfer.h"
+#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 
 // The main window: every control under its name, the shared data, and the
 // subsystems whose handlers the control events reach.
+//
+// Members are built in the order they are declared and each subsystem holds
+// references to the controls, data and subsystems it uses, so the controls
+// come first, then the data, then the subsystems, each after what it uses.
 class Form1 {
 public:
     explicit Form1(Platform& platform);
@@ -68,7 +74,16 @@ public:
     std::function<void(DialogInterp&)> onDialogInterpOpened;
     std::function<void(DialogInterp&)> onDialogInterpClosed;
 
-    Window window{"Tolvane V 3.0"};
+    // What tolvane-cli and the tests do besides pressing controls.
+    // Puts a whole new store in place of the user's, as a load does.
+    void replaceStore(const SequenceStore& store) { navigation_.replaceStore(store); }
+    // How the last erase, programming or read-back ended.
+    TransferEnd lastTransfer() const { return flash_.lastEnd(); }
+    bool transferRunning() const { return link_.transferRunning(); }
+    // A frame outside any handler (the console's "stop"); false when it could not go.
+    bool sendToBoard(std::initializer_list<std::uint8_t> frame) { return link_.sendFrame(frame); }
+
+    Window window{std::string("Tolvane V ") + kVersion};
 
     MenuItem File{"File"};
     MenuItem SaveBuffer{"Save Buffer", "Ctrl+S"};
@@ -142,45 +157,51 @@ public:
     TransferState transfer;
     std::int16_t SaveCounter = 0;
 
-    Platform& platform;
-    BoardLink link{platform.port};
-    EditorControls editorControls{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
-                                  LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
-    SequenceTransfer sequenceTransfer{ListSequence, LabelByte, data, platform.messages, platform.regional};
-    Breakpoints breakpoints{ListSequence, data};
-    BoardWait boardWait{transfer, platform.pump, link};
-    PortSelection portSelection{ComboPort, platform.port, platform.messages};
-    ReceiveHandler receiveHandler{platform.port, transfer, Echo};
-    DebugPanel debugPanel{platform.port, Echo};
-    LiveControl liveControl{
-        CWSlide1,         Text1, {CWButtonMainOnOff, CWButtonRealEmu, CWButtonEmuPC}, link, platform.messages,
-        platform.regional};
-    StepEntry stepEntry{editorControls,   data, sequenceTransfer, breakpoints, platform.messages,
-                        platform.regional};
-    Navigation navigation{editorControls, data, sequenceTransfer, breakpoints, stepEntry};
-    Reordering reordering{ListSequence, sequenceTransfer, breakpoints};
-    Interpolation interpolation{ListSequence, LabelStep,         sequenceTransfer,
-                                breakpoints,  platform.messages, platform.regional};
-    SequenceFiles sequenceFiles{
-        SaveCounter,  data,     sequenceTransfer,    breakpoints,       navigation,
-        ListSequence, LabelSeq, platform.fileDialog, platform.messages, platform.regional};
-    FlashTransfers flash{
-        {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo, LabelSeq},
+private:
+    Platform& platform_;
+    BoardLink link_{platform_.port};
+    EditorControls editorControls_{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
+                                   LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
+    SequenceTransfer sequenceTransfer_{ListSequence, LabelByte, data, platform_.messages, platform_.regional};
+    Breakpoints breakpoints_{ListSequence, data};
+    BoardWait boardWait_{transfer, platform_.pump, link_};
+    PortSelection portSelection_{ComboPort, platform_.port, platform_.messages};
+    ReceiveHandler receiveHandler_{platform_.port, transfer, Echo};
+    DebugPanel debugPanel_{platform_.port, Echo};
+    LiveControl liveControl_{CWSlide1,
+                             Text1,
+                             {CWButtonMainOnOff, CWButtonRealEmu, CWButtonEmuPC},
+                             link_,
+                             platform_.messages,
+                             platform_.regional};
+    StepEntry stepEntry_{editorControls_,   data, sequenceTransfer_, breakpoints_, platform_.messages,
+                         platform_.regional};
+    Navigation navigation_{editorControls_, data, sequenceTransfer_, breakpoints_, stepEntry_};
+    Reordering reordering_{ListSequence, sequenceTransfer_, breakpoints_};
+    Interpolation interpolation_{ListSequence, LabelStep,          sequenceTransfer_,
+                                 breakpoints_, platform_.messages, platform_.regional};
+    SequenceFiles sequenceFiles_{SaveCounter,         data,          sequenceTransfer_,
+                                 breakpoints_,        navigation_,   platform_.fileDialog,
+                                 platform_.messages,  platform_.regional};
+    FlashTransfers flash_{
+        {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo},
         data,
         transfer,
-        sequenceTransfer,
-        navigation,
-        {link, boardWait, platform.port, platform.messages}};
-    PcEmulator pcEmulator{{CWButtonEmuPC, CWButtonRealEmu, ListSequence},
-                          data,
-                          platform.timer,
-                          navigation,
-                          stepEntry,
-                          link,
-                          platform.messages};
-    BoardEmulator boardEmulator{CWButtonRealEmu, CWButtonEmuPC, data, link, platform.messages};
+        {link_, boardWait_, platform_.port, platform_.messages},
+        {[this] {
+             sequenceTransfer_.ListToBuffer();
+             sequenceTransfer_.BufferToData();
+         },
+         [this](const SequenceStore& store, const SequenceTable& table) { navigation_.replaceStore(store, &table); }}};
+    PcEmulator pcEmulator_{{CWButtonEmuPC, CWButtonRealEmu, ListSequence},
+                           data,
+                           platform_.timer,
+                           {[this] { navigation_.CommandUp_Click(); },
+                            [this](std::int16_t step) { stepEntry_.ShowStep(step); }},
+                           link_,
+                           platform_.messages};
+    BoardEmulator boardEmulator_{CWButtonRealEmu, CWButtonEmuPC, data, link_, platform_.messages};
 
-private:
     void wireEvents();
     static void togglePanel(MenuItem& item, std::initializer_list<Frame*> panels);
 

@@ -9,10 +9,20 @@ namespace tolvane {
 
 // Why the last open of the port failed, in words the user can act on.
 struct PortFailure {
+    enum class Kind {
+        // The port number maps to no device.
+        NoPort,
+        // The device it maps to is not there.
+        NoDevice,
+        Permission,
+        // Another program holds the device.
+        Busy,
+        Other,
+    };
+    Kind kind = Kind::Other;
     // The device the port number maps to; empty when it maps to none.
     std::string device;
     std::string reason;
-    bool permissionDenied = false;
     // The group that owns the device, where known.
     std::string group;
 };

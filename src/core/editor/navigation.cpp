@@ -60,4 +60,17 @@ void Navigation::CommandClearAll_Click() {
     ui_.LabelStep.setCaption(kNoStepCaption);
 }
 
+void Navigation::replaceStore(const SequenceStore& store, const SequenceTable* asRead) {
+    CommandClearAll_Click();
+    data_.store = store;
+    if (asRead) {
+        data_.SeqOffset = asRead->offsets;
+        data_.TotalBytes = asRead->totalBytes;
+    } else {
+        transfer_.OffsetCalc();
+    }
+    transfer_.DataToBuffer();
+    ui_.LabelSeq.setCaption(kSequenceCaption + std::to_string(data_.CurrentSeq));
+}
+
 }  // namespace tolvane

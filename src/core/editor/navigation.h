@@ -3,7 +3,8 @@
 #include "editor/editor_controls.h"
 #include "editor/step_entry.h"
 #include "emu/breakpoints.h"
-#include "model/sequence_transfer.h"
+#include "link/flash_image.h"
+#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 
@@ -20,6 +21,12 @@ public:
     void CommandMoreSeq_Click() { changeSequence(+1); }
     void CommandClear_Click();
     void CommandClearAll_Click();
+
+    // Puts a whole new store in place of the user's (a load, a read-back, a
+    // program run from the console): breakpoints and steps shown go, sequence
+    // 0 is shown. A read-back keeps the offsets and total of the board's
+    // table; otherwise they are worked out as for an edit.
+    void replaceStore(const SequenceStore& store, const SequenceTable* asRead = nullptr);
 
 private:
     void select(int line);

@@ -4,7 +4,7 @@
 
 #include "controls/list_box.h"
 #include "emu/breakpoints.h"
-#include "model/sequence_transfer.h"
+#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 

@@ -6,7 +6,7 @@
 #include "controls/regional_settings.h"
 #include "editor/editor_controls.h"
 #include "emu/breakpoints.h"
-#include "model/sequence_transfer.h"
+#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 

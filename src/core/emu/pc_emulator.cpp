@@ -39,7 +39,7 @@ void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
 }
 
 void PcEmulator::HiTimer1_Timer() {
-    navigation_.CommandUp_Click();
+    if (hooks_.nextStep) hooks_.nextStep();
     const int i = ui_.ListSequence.ListIndex();
     if (ui_.CWButtonEmuPC.value() && i >= 0) {
         holdCurrentStep();
@@ -61,7 +61,7 @@ void PcEmulator::CommandRepeat_Click() {
         if (data_.EditBuffer[i][kBreakRow] == 1) break;
     }
     ui_.ListSequence.setListIndex(i);
-    entry_.ShowStep(static_cast<std::int16_t>(i));
+    if (hooks_.showStep) hooks_.showStep(static_cast<std::int16_t>(i));
     holdCurrentStep();
     HiTimer1.start();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "controls/list_box.h"
 #include "controls/message_boxes.h"
 #include "controls/periodic_timer.h"
 #include "controls/toggle.h"
-#include "editor/navigation.h"
-#include "editor/step_entry.h"
 #include "link/board_link.h"
 #include "model/sequence_data.h"
 
@@ -23,15 +22,17 @@ public:
         ListBox& ListSequence;
     };
 
-    PcEmulator(Controls ui, SequenceData& data, PeriodicTimer& timer, Navigation& navigation,
-               StepEntry& entry, BoardLink& link, MessageBoxes& messages)
-        : ui_(ui),
-          data_(data),
-          HiTimer1(timer),
-          navigation_(navigation),
-          entry_(entry),
-          link_(link),
-          messages_(messages) {}
+    // What the emulator needs of the editor, which it does not know.
+    struct Hooks {
+        // "--->": the next line, the first after the last; the servos follow.
+        std::function<void()> nextStep;
+        // Shows a line's step on the sliders.
+        std::function<void(std::int16_t)> showStep;
+    };
+
+    PcEmulator(Controls ui, SequenceData& data, PeriodicTimer& timer, Hooks hooks, BoardLink& link,
+               MessageBoxes& messages)
+        : ui_(ui), data_(data), HiTimer1(timer), hooks_(std::move(hooks)), link_(link), messages_(messages) {}
 
     void CWButtonEmuPC_ValueChanged(bool Value);
     void HiTimer1_Timer();
@@ -47,8 +48,7 @@ private:
     Controls ui_;
     SequenceData& data_;
     PeriodicTimer& HiTimer1;
-    Navigation& navigation_;
-    StepEntry& entry_;
+    Hooks hooks_;
     BoardLink& link_;
     MessageBoxes& messages_;
 };

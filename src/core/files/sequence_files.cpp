@@ -10,7 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include "editor/editor_controls.h"
 #include "files/sequence_file.h"
 
 namespace tolvane {
@@ -97,7 +96,7 @@ void SequenceFiles::SaveBuffer_Click() {
     if (!path) return;
     bool saved = false;
     try {
-        saved = writeReplacing(*path, writeSequenceFile(data_));
+        saved = writeReplacing(*path, writeSequenceFile(data_.store));
     } catch (const std::exception&) {
         saved = false;
     }
@@ -121,14 +120,7 @@ void SequenceFiles::LoadBuffer_Click() {
         messages_.information("Load", "Format Error! Data Not Loaded!");
         return;
     }
-    breaks_.ResetBreakPoints();
-    navigation_.CommandClearAll_Click();
-    ListSequence.Clear();
-    static_cast<SequenceStore&>(data_) = *loaded;
-    data_.CurrentSeq = 0;
-    transfer_.OffsetCalc();
-    transfer_.DataToBuffer();
-    LabelSeq.setCaption(kSequenceCaption + std::to_string(data_.CurrentSeq));
+    navigation_.replaceStore(*loaded);
     messages_.information("Load", "Data Loaded!");
 }
 

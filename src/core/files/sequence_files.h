@@ -3,14 +3,12 @@
 #include <cstdint>
 
 #include "controls/file_dialog.h"
-#include "controls/label.h"
-#include "controls/list_box.h"
 #include "controls/message_boxes.h"
 #include "controls/regional_settings.h"
 #include "editor/navigation.h"
 #include "emu/breakpoints.h"
 #include "model/sequence_data.h"
-#include "model/sequence_transfer.h"
+#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 
@@ -18,15 +16,13 @@ namespace tolvane {
 class SequenceFiles {
 public:
     SequenceFiles(std::int16_t& saveCounter, SequenceData& data, SequenceTransfer& transfer,
-                  Breakpoints& breaks, Navigation& navigation, ListBox& list, Label& labelSeq,
-                  FileDialog& dialog, MessageBoxes& messages, RegionalSettings& regional)
+                  Breakpoints& breaks, Navigation& navigation, FileDialog& dialog, MessageBoxes& messages,
+                  RegionalSettings& regional)
         : saveCounter_(saveCounter),
           data_(data),
           transfer_(transfer),
           breaks_(breaks),
           navigation_(navigation),
-          ListSequence(list),
-          LabelSeq(labelSeq),
           CommonDialog1(dialog),
           messages_(messages),
           regional_(regional) {}
@@ -40,8 +36,6 @@ private:
     SequenceTransfer& transfer_;
     Breakpoints& breaks_;
     Navigation& navigation_;
-    ListBox& ListSequence;
-    Label& LabelSeq;
     FileDialog& CommonDialog1;
     MessageBoxes& messages_;
     RegionalSettings& regional_;

@@ -5,7 +5,7 @@
 #include "controls/message_boxes.h"
 #include "controls/regional_settings.h"
 #include "emu/breakpoints.h"
-#include "model/sequence_transfer.h"
+#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "model/constants.h"
+
 namespace tolvane::board {
 
 inline constexpr std::uint8_t kControlOffFrame = 0;
@@ -22,6 +24,13 @@ inline constexpr const char* kLineSettings = "9600,N,8,2";
 // Channels 0 to 7 have the codes 8 to 15, channels 8 to 11 the codes 40 to 43.
 constexpr std::uint8_t positionCode(int channel) {
     return static_cast<std::uint8_t>(channel < 8 ? 8 + channel : 32 + channel);
+}
+
+// The channel a position frame's code names, or -1 when it names none.
+constexpr int channelOfCode(std::uint8_t code) {
+    for (int c = 0; c < kChannels; ++c)
+        if (positionCode(c) == code) return c;
+    return -1;
 }
 
 }  // namespace tolvane::board

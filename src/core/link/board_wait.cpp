@@ -3,7 +3,7 @@
 namespace tolvane {
 
 WaitEnd BoardWait::waitForBoard() {
-    return waitUntil([this] { return transfer_.BoardAck != 0; });
+    return waitUntil([this] { return transfer_.BoardAck; });
 }
 
 }  // namespace tolvane

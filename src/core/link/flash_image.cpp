@@ -7,8 +7,6 @@
 namespace tolvane {
 
 namespace {
-constexpr int kDurationUnitMs = 20;
-
 std::uint8_t high(std::int32_t v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); }
 std::uint8_t low(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
 std::int32_t word(const std::uint8_t* p) { return p[0] * 256 + p[1]; }
@@ -18,6 +16,11 @@ std::array<std::uint8_t, 2> durationBytes(std::int32_t milliseconds) {
     const auto units = static_cast<std::int32_t>(
         std::clamp(roundHalfEven(static_cast<double>(milliseconds) / kDurationUnitMs), 0.0, 65535.0));
     return {high(units), low(units)};
+}
+
+std::int32_t storedDuration(std::int32_t milliseconds) {
+    const auto d = durationBytes(milliseconds);
+    return word(d.data()) * kDurationUnitMs;
 }
 
 SequenceTable tableOf(const SequenceStore& store) {
@@ -66,9 +69,8 @@ std::optional<SequenceTable> decodeReadHeader(const std::uint8_t* header) {
     return t;
 }
 
-std::optional<SequenceStore> convertImage(SequenceTable& table, const std::uint8_t* image, int received,
-                                          bool salvage) {
-    const int arrived = std::max(received, 0) / kBytesPerStep;
+std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image, bool salvage) {
+    const int arrived = static_cast<int>(image.size() / kBytesPerStep);
     int asked = 0;
     for (int s = 0; s < kSequences; ++s) {
         if (table.counts[s] < 0 || table.counts[s] > kSteps) return std::nullopt;
@@ -87,7 +89,7 @@ std::optional<SequenceStore> convertImage(SequenceTable& table, const std::uint8
     for (int s = 0; s < kSequences; ++s) {
         store.SeqStepCount[s] = static_cast<std::int16_t>(table.counts[s]);
         for (int j = 0; j < table.counts[s]; ++j, ++k) {
-            const std::uint8_t* r = image + k * kBytesPerStep;
+            const std::uint8_t* r = image.data() + k * kBytesPerStep;
             std::copy(r, r + kChannels, store.SeqData[s].Positions[j].begin());
             // 20 ms units times 20 must fit the store's signed 16 bits.
             const std::int32_t ms = word(r + kChannels) * kDurationUnitMs;

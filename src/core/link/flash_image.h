@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "link/board_protocol.h"
@@ -18,12 +19,10 @@ struct SequenceTable {
     std::int32_t totalBytes = 0;
 };
 
-// Step records, column k the k-th step of the image.
-inline constexpr int kImageColumns = 4097;
-using FlashImageTable = std::array<std::array<std::uint8_t, kBytesPerStep>, kImageColumns>;
-
 // One whole number of 20 ms units, the nearest with halves to even, for both bytes.
 std::array<std::uint8_t, 2> durationBytes(std::int32_t milliseconds);
+// The milliseconds the board keeps of a duration, a whole number of units.
+std::int32_t storedDuration(std::int32_t milliseconds);
 
 // Counts, offsets and total as the store holds them now.
 SequenceTable tableOf(const SequenceStore& store);
@@ -38,10 +37,9 @@ std::vector<std::uint8_t> programHeader(const SequenceTable& table);
 // not fit 16 signed bits (an erased flash reads as all 255).
 std::optional<SequenceTable> decodeReadHeader(const std::uint8_t* header);
 
-// Builds a store from the image bytes of a reply. Only steps whose records
+// Builds a store from the image bytes that arrived of a reply. Only steps whose records
 // arrived are taken: with salvage the table is cut to them (counts, offsets
 // and total recomputed), without it a table asking for more fails.
-std::optional<SequenceStore> convertImage(SequenceTable& table, const std::uint8_t* image, int received,
-                                          bool salvage);
+std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image, bool salvage);
 
 }  // namespace tolvane

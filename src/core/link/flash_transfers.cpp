@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "editor/editor_controls.h"
+#include "link/receive_setup.h"
 
 namespace tolvane {
 
@@ -14,6 +14,8 @@ constexpr const char* kOverflow = "Overflow!";
 
 void FlashTransfers::tell(const std::string& text) { io_.messages.information("Program", text); }
 
+void FlashTransfers::finish(TransferOutcome outcome, bool flashChanged) { lastEnd_ = {outcome, flashChanged}; }
+
 bool FlashTransfers::startTransfer() {
     if (io_.link.transferRunning()) return false;
     io_.link.beginTransfer();
@@ -21,116 +23,113 @@ bool FlashTransfers::startTransfer() {
     return true;
 }
 
-void FlashTransfers::normalReceive(bool dropWaiting) {
-    io_.port.setInputLen(0);
-    if (dropWaiting && io_.port.portOpen()) io_.port.input();
-    io_.port.setInputLen(1);
-    io_.port.setRThreshold(1);
-    io_.port.setInputMode(1);
-}
-
 // Every ending of every transfer comes here, so the next one starts clean.
 void FlashTransfers::endTransfer(bool dropWaiting) {
-    transfer_.EraseInProgress = 0;
-    transfer_.ProgramInProgress = 0;
-    transfer_.ReadInProgress = 0;
-    transfer_.AbortRequested = 0;
-    transfer_.BoardAck = 0;
-    normalReceive(dropWaiting);
+    transfer_.running = Transfer::None;
+    transfer_.AbortRequested = false;
+    transfer_.BoardAck = false;
+    transfer_.readOverflow = false;
+    if (dropWaiting)
+        discardWaiting(io_.port);
+    else
+        io_.port.setInputLen(0);
+    normalReceive(io_.port);
     ui_.Command1.setEnabled(false);
     io_.link.endTransfer();
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(true);
 }
 
 void FlashTransfers::Command1_Click() {
-    transfer_.AbortRequested = -1;
+    transfer_.AbortRequested = true;
     ui_.Command1.setEnabled(false);
 }
 
 void FlashTransfers::CommandErase_Click() {
     if (!io_.link.PortOpen()) {
         tell("No Connection Available!");
-        return;
+        return finish(TransferOutcome::NoConnection);
     }
-    if (!startTransfer()) return;
-    erase();
+    if (!startTransfer()) return finish(TransferOutcome::Busy);
+    const TransferOutcome outcome = erase();
     endTransfer(false);
+    finish(outcome, outcome == TransferOutcome::Erased);
 }
 
-FlashTransfers::Ending FlashTransfers::erase() {
-    transfer_.EraseInProgress = -1;
-    transfer_.AbortRequested = 0;
-    transfer_.BoardAck = 0;
+TransferOutcome FlashTransfers::erase() {
+    transfer_.running = Transfer::Erase;
+    transfer_.AbortRequested = false;
+    transfer_.BoardAck = false;
     io_.link.sendTransferByte(board::kEraseFrame);
     ui_.Command1.setEnabled(true);
     const WaitEnd end = io_.wait.waitForBoard();
-    transfer_.EraseInProgress = 0;
-    transfer_.BoardAck = 0;
-    transfer_.AbortRequested = 0;
+    transfer_.running = Transfer::None;
+    transfer_.BoardAck = false;
+    transfer_.AbortRequested = false;
     if (end == WaitEnd::Reply) {
         ui_.Command1.setEnabled(false);
         tell("Data Flash Erased");
-        return Ending::Done;
+        return TransferOutcome::Erased;
     }
     ui_.ProgressBarFlash.setVisible(false);
     // A lost link has told the user already.
-    if (end == WaitEnd::LinkLost) return Ending::Lost;
+    if (end == WaitEnd::LinkLost) return TransferOutcome::LinkLost;
     tell("Operation Aborted!");
-    return Ending::Aborted;
+    return TransferOutcome::Aborted;
 }
 
 void FlashTransfers::CommandFlash_Click() {
     if (!io_.link.PortOpen()) {
         tell("No Connection Available!");
-        return;
+        return finish(TransferOutcome::NoConnection);
     }
-    if (io_.link.transferRunning()) return;
+    if (io_.link.transferRunning()) return finish(TransferOutcome::Busy);
     // The board gets what the list shows, and storing it shows the budget message when over.
-    sequences_.ListToBuffer();
-    sequences_.BufferToData();
-    if (data_.TotalBytes > kFlashBytes) return;
+    if (hooks_.storeShownSequence) hooks_.storeShownSequence();
+    if (data_.TotalBytes > kFlashBytes) return finish(TransferOutcome::OverBudget);
     startTransfer();
-    transfer_.ProgramInProgress = -1;
     ui_.Echo.setText("");
     // No image goes to a flash that was not erased.
-    if (erase() != Ending::Done) {
+    const TransferOutcome erased = erase();
+    if (erased != TransferOutcome::Erased) {
         endTransfer(false);
-        return;
+        return finish(erased);
     }
-    program();
+    transfer_.running = Transfer::Program;
+    const TransferOutcome outcome = program();
     endTransfer(false);
+    finish(outcome, true);
 }
 
-void FlashTransfers::program() {
-    transfer_.AbortRequested = 0;
+TransferOutcome FlashTransfers::program() {
+    transfer_.AbortRequested = false;
     ui_.Command1.setEnabled(true);
     ui_.ProgressBarFlash.setValue(0);
     ui_.ProgressBarFlash.setVisible(true);
     const std::int32_t total = data_.TotalBytes;
     ui_.ProgressBarFlash.setMaximum(total - 1);
 
-    const std::vector<std::uint8_t> stream = imageStream(data_);
-    std::uint8_t* image = FlashImage.data()->data();
-    std::copy(stream.begin(), stream.end(), image);
+    const std::vector<std::uint8_t> stream = imageStream(data_.store);
+    const std::span<std::uint8_t> image(FlashImage.data(), std::min(stream.size(), FlashImage.size()));
+    std::copy_n(stream.begin(), image.size(), image.begin());
 
     SequenceTable table;
     for (int s = 0; s < kSequences; ++s) {
-        table.counts[s] = data_.SeqStepCount[s];
+        table.counts[s] = data_.store.SeqStepCount[s];
         table.offsets[s] = data_.SeqOffset[s];
     }
     table.totalBytes = total;
-    transfer_.BoardAck = 0;
+    transfer_.BoardAck = false;
     for (std::uint8_t b : programHeader(table)) io_.link.sendTransferByte(b);
     WaitEnd end = io_.wait.waitForBoard();
     std::string abortedAt;
     if (end == WaitEnd::Reply) {
         const int p = std::max(1, static_cast<int>(std::floor((total - 1) / 100.0 + 1)));
         int m = 0;
-        for (std::int32_t i = 0; i < total; ++i) {
-            transfer_.BoardAck = 0;
+        for (std::size_t i = 0; i < image.size(); ++i) {
+            transfer_.BoardAck = false;
             io_.link.sendTransferByte(image[i]);
             ++m;
-            if (i % p == 0) ui_.ProgressBarFlash.setValue(i);
+            if (i % p == 0) ui_.ProgressBarFlash.setValue(static_cast<int>(i));
             if (m % board::kBlockBytes == 0) {
                 end = io_.wait.waitForBoard();
                 if (end != WaitEnd::Reply) {
@@ -149,9 +148,11 @@ void FlashTransfers::program() {
     if (end == WaitEnd::Reply) {
         ui_.Command1.setEnabled(false);
         tell("Data Flash Programmed!");
-    } else if (end == WaitEnd::Abort) {
-        tell("Operation Aborted!" + abortedAt);
+        return TransferOutcome::Programmed;
     }
+    if (end == WaitEnd::LinkLost) return TransferOutcome::LinkLost;
+    tell("Operation Aborted!" + abortedAt);
+    return TransferOutcome::Aborted;
 }
 
 void FlashTransfers::CommandRead_Click() {
@@ -159,36 +160,35 @@ void FlashTransfers::CommandRead_Click() {
     // Nothing of the user's work changes before the board has answered in full.
     if (!io_.link.PortOpen()) {
         tell("No Connection Available!");
-        return;
+        return finish(TransferOutcome::NoConnection);
     }
-    if (!startTransfer()) return;
-    io_.port.setInputLen(0);
-    io_.port.input();
-    io_.port.setInputLen(board::kReadHeaderBytes);
-    io_.port.setRThreshold(board::kReadHeaderBytes);
-    io_.port.setInputMode(1);
+    if (!startTransfer()) return finish(TransferOutcome::Busy);
+    finish(readBack());
+}
+
+TransferOutcome FlashTransfers::readBack() {
+    discardWaiting(io_.port);
+    readReplyReceive(io_.port, board::kReadHeaderBytes);
     ui_.ProgressBarFlash.setValue(0);
     ui_.ProgressBarFlash.setVisible(true);
     readTable_ = {};
     readReceived_ = 0;
-    transfer_.ReadInProgress = -1;
-    transfer_.BoardAck = 0;
-    transfer_.AbortRequested = 0;
+    readCorrupted_ = false;
+    transfer_.readOverflow = false;
+    transfer_.running = Transfer::Read;
+    transfer_.BoardAck = false;
+    transfer_.AbortRequested = false;
     ui_.Command1.setEnabled(true);
     io_.link.sendTransferByte(board::kReadFrame);
 
     const WaitEnd end = io_.wait.waitForBoard();
-    if (end == WaitEnd::Reply) {
-        readEnded(false);
-        return;
-    }
-    if (end == WaitEnd::Abort && ui_.Echo.text() == kOverflow) {
-        readEnded(true);
-        return;
-    }
+    if (end == WaitEnd::Reply) return readEnded(false);
+    if (end == WaitEnd::Abort && transfer_.readOverflow) return readEnded(true);
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
-    if (end == WaitEnd::Abort) tell("Reading Error!");
+    if (end == WaitEnd::LinkLost) return TransferOutcome::LinkLost;
+    tell("Reading Error!");
+    return readCorrupted_ ? TransferOutcome::FlashCorrupted : TransferOutcome::Aborted;
 }
 
 void FlashTransfers::readBranch() {
@@ -199,10 +199,14 @@ void FlashTransfers::readBranch() {
     ui_.ProgressBarFlash.setMaximum(transfer_.ReadByteCount - 1);
     if (transfer_.ReadByteCount > kFlashBytes) {
         transfer_.ReadByteCount = kFlashBytes;
+        transfer_.readOverflow = true;
         ui_.Echo.setText(kOverflow);
     }
     const auto table = decodeReadHeader(header.data());
     if (!table) {
+        // Nothing of a reply without a table can be kept, however long it said it was.
+        transfer_.readOverflow = false;
+        readCorrupted_ = true;
         tell("Impossible to Load Sequences! Flash memory corrupted.");
         ui_.Echo.setText("Error!");
         return;
@@ -211,7 +215,7 @@ void FlashTransfers::readBranch() {
     readTable_.totalBytes = transfer_.ReadByteCount;
     io_.port.setInputLen(0);
     if (transfer_.ReadByteCount == 0) {
-        transfer_.BoardAck = -1;
+        transfer_.BoardAck = true;
         return;
     }
     const WaitEnd end = io_.wait.waitUntil([this] {
@@ -220,36 +224,33 @@ void FlashTransfers::readBranch() {
     });
     if (end == WaitEnd::LinkLost) return;
     if (end == WaitEnd::Abort) {
-        if (ui_.Echo.text() != kOverflow) return;
+        if (!transfer_.readOverflow) return;
         transfer_.ReadByteCount = io_.port.inBufferCount();
     }
     const std::vector<std::uint8_t> bytes = io_.port.input();
-    readReceived_ = std::min<int>(transfer_.ReadByteCount, static_cast<int>(bytes.size()));
-    std::copy_n(bytes.begin(), readReceived_, FlashImage.data()->data());
-    transfer_.BoardAck = -1;
+    readReceived_ = std::min({transfer_.ReadByteCount, static_cast<std::int32_t>(bytes.size()),
+                              static_cast<std::int32_t>(FlashImage.size())});
+    std::copy_n(bytes.begin(), readReceived_, FlashImage.begin());
+    transfer_.BoardAck = true;
 }
 
-void FlashTransfers::readEnded(bool salvage) {
+TransferOutcome FlashTransfers::readEnded(bool salvage) {
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
     if (transfer_.ReadByteCount / kBytesPerStep - 1 < 0) {
         tell("Nothing to Read!");
-        return;
+        return TransferOutcome::NothingToRead;
     }
     SequenceTable table = readTable_;
-    const auto store = convertImage(table, FlashImage.data()->data(), readReceived_, salvage);
+    const auto store =
+        convertImage(table, std::span<const std::uint8_t>(FlashImage.data(), readReceived_), salvage);
     if (!store) {
         tell("Reading Error!");
-        return;
+        return TransferOutcome::ReadingError;
     }
-    navigation_.CommandClearAll_Click();
-    static_cast<SequenceStore&>(data_) = *store;
-    data_.SeqOffset = table.offsets;
-    data_.TotalBytes = table.totalBytes;
-    data_.CurrentSeq = 0;
-    sequences_.DataToBuffer();
-    ui_.LabelSeq.setCaption(std::string(kSequenceCaption) + std::to_string(data_.CurrentSeq));
+    if (hooks_.replaceStore) hooks_.replaceStore(*store, table);
     tell("Data Flash Read!");
+    return TransferOutcome::Read;
 }
 
 }  // namespace tolvane

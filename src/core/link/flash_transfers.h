@@ -1,17 +1,22 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
 #include "controls/command_button.h"
-#include "controls/label.h"
 #include "controls/message_boxes.h"
 #include "controls/serial_port.h"
 #include "controls/slider.h"
 #include "controls/text_box.h"
-#include "editor/navigation.h"
 #include "link/board_link.h"
 #include "link/board_wait.h"
 #include "link/flash_image.h"
+#include "link/transfer_outcome.h"
 #include "link/transfer_state.h"
-#include "model/sequence_transfer.h"
+#include "model/sequence_data.h"
 
 namespace tolvane {
 
@@ -25,7 +30,6 @@ public:
         CommandButton& Command1;
         Slider& ProgressBarFlash;
         TextBox& Echo;
-        Label& LabelSeq;
     };
     struct Services {
         BoardLink& link;
@@ -33,15 +37,16 @@ public:
         SerialPort& port;
         MessageBoxes& messages;
     };
+    // What the transfers need of the editor, which they do not know.
+    struct Hooks {
+        // Stores what the step list shows, so the board gets what the user sees.
+        std::function<void()> storeShownSequence;
+        // Puts a store read from the board in place of the user's, with the table it came with.
+        std::function<void(const SequenceStore&, const SequenceTable&)> replaceStore;
+    };
 
-    FlashTransfers(Controls ui, SequenceData& data, TransferState& transfer, SequenceTransfer& sequences,
-                   Navigation& navigation, Services services)
-        : ui_(ui),
-          data_(data),
-          transfer_(transfer),
-          sequences_(sequences),
-          navigation_(navigation),
-          io_(services) {}
+    FlashTransfers(Controls ui, SequenceData& data, TransferState& transfer, Services services, Hooks hooks)
+        : ui_(ui), data_(data), transfer_(transfer), io_(services), hooks_(std::move(hooks)) {}
 
     void CommandErase_Click();
     void CommandFlash_Click();
@@ -50,28 +55,33 @@ public:
     // The read-back's side of the receive handler.
     void readBranch();
 
-    FlashImageTable FlashImage{};
+    // How the last transfer ended.
+    TransferEnd lastEnd() const { return lastEnd_; }
+
+    // Image bytes in the order they go to the board and come back from it.
+    std::array<std::uint8_t, kFlashBytes> FlashImage{};
 
 private:
-    enum class Ending { Done, Aborted, Lost };
-
-    Ending erase();
-    void program();
+    TransferOutcome erase();
+    TransferOutcome program();
+    TransferOutcome readBack();
     bool startTransfer();
     void endTransfer(bool dropWaiting);
-    void normalReceive(bool dropWaiting);
-    void readEnded(bool salvage);
+    TransferOutcome readEnded(bool salvage);
     void tell(const std::string& text);
+    // Ends a click's transfer with its outcome.
+    void finish(TransferOutcome outcome, bool flashChanged = false);
 
     Controls ui_;
     SequenceData& data_;
     TransferState& transfer_;
-    SequenceTransfer& sequences_;
-    Navigation& navigation_;
     Services io_;
+    Hooks hooks_;
+    TransferEnd lastEnd_;
     // What the header of the reply under way announced, and the bytes that arrived.
     SequenceTable readTable_;
     int readReceived_ = 0;
+    bool readCorrupted_ = false;
 };
 
 }  // namespace tolvane

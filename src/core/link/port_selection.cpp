@@ -1,5 +1,7 @@
 #include "link/port_selection.h"
 
+#include "link/receive_setup.h"
+
 namespace tolvane {
 
 namespace {
@@ -20,11 +22,11 @@ void PortSelection::ComboPort_Click() {
         // The choice stays open, so another port (or the same, once plugged in) can be tried.
         const PortFailure why = MSComm1.lastFailure();
         std::string text = "Impossible to open " + entryName();
-        if (why.device.empty()) {
+        if (why.kind == PortFailure::Kind::NoPort) {
             text += ": no serial port is connected for it!";
         } else {
             text += " (" + why.device + "): " + why.reason + "!";
-            if (why.permissionDenied)
+            if (why.kind == PortFailure::Kind::Permission)
                 text += why.group.empty()
                             ? " Your user must be in the group that owns the device (usually dialout)."
                             : " Your user must be in the group " + why.group + ", which owns the device.";
@@ -41,11 +43,8 @@ void PortSelection::OpenCommPort() {
     MSComm1.setSettings(board::kLineSettings);
     if (!MSComm1.portOpen()) MSComm1.setPortOpen(true);
     if (!MSComm1.portOpen()) return;
-    MSComm1.setInputLen(0);
-    MSComm1.input();
-    MSComm1.setInputLen(1);
-    MSComm1.setRThreshold(1);
-    MSComm1.setInputMode(1);
+    discardWaiting(MSComm1);
+    normalReceive(MSComm1);
 }
 
 void PortSelection::ComboPort_DropDown() {

@@ -8,9 +8,9 @@ namespace tolvane {
 
 void ReceiveHandler::MSComm1_OnComm() {
     if (MSComm1.commEvent() != SerialPort::kCommEventReceive) return;
-    if (transfer_.EraseInProgress || transfer_.ProgramInProgress) {
+    if (transfer_.takesAcknowledgements()) {
         acknowledgement();
-    } else if (transfer_.ReadInProgress) {
+    } else if (transfer_.running == Transfer::Read) {
         if (readBranch) readBranch();
     } else {
         const auto bytes = MSComm1.input();
@@ -22,7 +22,7 @@ void ReceiveHandler::acknowledgement() {
     const auto bytes = MSComm1.input();
     if (bytes.empty()) return;
     if (bytes.front() == board::kAckByte)
-        transfer_.BoardAck = -1;
+        transfer_.BoardAck = true;
     else
         Echo.setText("Error!");
 }

@@ -4,14 +4,19 @@
 
 namespace tolvane {
 
-// Booleans are 0 for false and -1 for true, as the rest of the program keeps them.
+// The transfer that owns the line. Programming opens with an erase, during
+// which it is Erase; both take acknowledgements, the read takes the reply.
+enum class Transfer { None, Erase, Program, Read };
+
 struct TransferState {
-    std::int16_t EraseInProgress = 0;
-    std::int16_t ProgramInProgress = 0;
-    std::int16_t ReadInProgress = 0;
-    std::int16_t BoardAck = 0;
-    std::int16_t AbortRequested = 0;
+    Transfer running = Transfer::None;
+    bool BoardAck = false;
+    bool AbortRequested = false;
     std::int32_t ReadByteCount = 0;
+    // The reply announced more than the flash holds; what arrives of it is kept.
+    bool readOverflow = false;
+
+    bool takesAcknowledgements() const { return running == Transfer::Erase || running == Transfer::Program; }
 };
 
 }  // namespace tolvane

@@ -20,7 +20,8 @@ struct SequenceStore {
 
 using StepRows = std::array<std::int32_t, kBufferRows>;
 
-struct SequenceData : SequenceStore {
+struct SequenceData {
+    SequenceStore store;
     // [step][row]: rows 0-11 positions, 12 duration in ms, 13 breakpoint flag.
     std::array<StepRows, kSteps> EditBuffer{};
     // 16 x 256 x 14 bytes does not fit 16 bits, so offsets and the total are wider.

@@ -36,7 +36,7 @@ std::string removeAll(std::string_view text, std::string_view what) {
 }
 
 std::string angleText(std::int32_t position, std::string_view decimalSeparator) {
-    return formatNumber((position - kMiddlePosition) / 2.0, decimalSeparator);
+    return formatNumber(angleOf(position), decimalSeparator);
 }
 
 std::int32_t positionFromAngle(double angle) {

@@ -1,4 +1,4 @@
-#include "model/sequence_transfer.h"
+#include "editor/sequence_transfer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@ namespace tolvane {
 
 void SequenceTransfer::BufferToData() {
     const int seq = data_.CurrentSeq;
-    data_.SeqStepCount[seq] = static_cast<std::int16_t>(ListSequence.ListCount());
-    StoredSequence& stored = data_.SeqData[seq];
+    data_.store.SeqStepCount[seq] = static_cast<std::int16_t>(ListSequence.ListCount());
+    StoredSequence& stored = data_.store.SeqData[seq];
     for (int step = 0; step < kSteps; ++step) {
         const StepRows& rows = data_.EditBuffer[step];
         // Values the store cannot hold are kept at its limits rather than wrapped.
@@ -26,8 +26,8 @@ void SequenceTransfer::BufferToData() {
 
 void SequenceTransfer::DataToBuffer() {
     const int seq = data_.CurrentSeq;
-    const int n = std::clamp<int>(data_.SeqStepCount[seq], 0, kSteps);
-    const StoredSequence& stored = data_.SeqData[seq];
+    const int n = std::clamp<int>(data_.store.SeqStepCount[seq], 0, kSteps);
+    const StoredSequence& stored = data_.store.SeqData[seq];
     for (int step = 0; step < n; ++step) {
         StepRows& rows = data_.EditBuffer[step];
         for (int c = 0; c < kChannels; ++c) rows[c] = stored.Positions[step][c];
@@ -40,12 +40,12 @@ void SequenceTransfer::DataToBuffer() {
 
 void SequenceTransfer::OffsetCalc() {
     std::int32_t total = 0;
-    for (int s = 0; s < kSequences; ++s) total += data_.SeqStepCount[s] * kBytesPerStep;
+    for (int s = 0; s < kSequences; ++s) total += data_.store.SeqStepCount[s] * kBytesPerStep;
     data_.TotalBytes = total;
     std::int32_t below = 0;
     for (int s = 0; s < kSequences; ++s) {
-        data_.SeqOffset[s] = data_.SeqStepCount[s] == 0 ? 0 : below;
-        below += data_.SeqStepCount[s] * kBytesPerStep;
+        data_.SeqOffset[s] = data_.store.SeqStepCount[s] == 0 ? 0 : below;
+        below += data_.store.SeqStepCount[s] * kBytesPerStep;
     }
     LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
     if (data_.TotalBytes > kFlashBytes)
