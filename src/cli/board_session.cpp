@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSerialPortInfo>
 
 #include "comm_port_map.h"
+#include "files/file_access.h"
 #include "files/sequence_file.h"
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
@@ -102,17 +102,20 @@ int BoardSession::ports() {
     return kDone;
 }
 
-std::optional<SequenceStore> BoardSession::loadFile(int& code) {
+std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter) {
     code = kBadInput;
-    QFile file(args_.file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err_ << args_.file << ": cannot be read: " << file.errorString() << '\n';
+    RegularFileReader file;
+    if (const FileResult opened = file.open(QFile::encodeName(args_.file).toStdString()); !opened.ok) {
+        err_ << args_.file << ": cannot be read: " << q(opened.error) << '\n';
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
     SequenceFileError error;
-    auto store = readSequenceFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                  regional_.decimalSeparator(), error);
+    const ByteSource chunks = [&](std::string& append) { return file.readChunk(append); };
+    auto store = readSequenceFile(chunks, regional_.decimalSeparator(), error, linesAfter);
+    if (!file.error().empty()) {
+        err_ << args_.file << ": cannot be read: " << q(file.error()) << '\n';
+        return std::nullopt;
+    }
     if (!store) {
         err_ << args_.file << ':' << error.line << ": expected " << q(error.expected) << '\n';
         return std::nullopt;
@@ -129,13 +132,17 @@ std::optional<SequenceStore> BoardSession::loadFile(int& code) {
 
 int BoardSession::check() {
     int code = kDone;
-    const auto store = loadFile(code);
+    int linesAfter = 0;
+    const auto store = loadFile(code, &linesAfter);
     if (!store) return code;
     for (int s = 0; s < kSequences; ++s)
         if (store->SeqStepCount[s] > 0)
             out_ << "Sequence " << s << ": " << store->SeqStepCount[s] << " steps\n";
     out_ << args_.file << ": " << stepsOf(*store) << " steps, " << tableOf(*store).totalBytes << " bytes of "
          << kFlashBytes << ".\n";
+    if (linesAfter > 0)
+        out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
+             << " after the last sequence ignored.\n";
     return kDone;
 }
 
@@ -262,12 +269,10 @@ int BoardSession::read() {
         if (end.outcome == TransferOutcome::NothingToRead) err_ << args_.output << " was not written.\n";
         return kBoardFailed;
     }
-    QSaveFile file(args_.output);
-    const std::string bytes = writeSequenceFile(form_->data.store);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        err_ << args_.output << ": cannot be written: " << file.errorString() << '\n';
+    const FileResult saved =
+        writeFileSafely(QFile::encodeName(args_.output).toStdString(), writeSequenceFile(form_->data.store));
+    if (!saved.ok) {
+        err_ << args_.output << ": cannot be written: " << q(saved.error) << '\n';
         return kBadInput;
     }
     out_ << "Read " << stepsOf(form_->data.store) << " steps (" << form_->data.TotalBytes << " bytes) into "

@@ -48,7 +48,7 @@ private:
     int stop();
     int reset();
 
-    std::optional<SequenceStore> loadFile(int& code);
+    std::optional<SequenceStore> loadFile(int& code, int* linesAfter = nullptr);
     int openPort();
     // Presses the button and waits for the transfer's end; says why when it did not succeed.
     TransferEnd transfer(CommandButton& button, const QString& label);

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -141,6 +144,30 @@ TEST_F(CliTest, BoardFaultsEndWithinTheDeadline) {
     }
 }
 
+TEST_F(CliTest, ReadWritesIntoWhatTheOutputIsWithoutReplacingIt) {
+    startSim({"--flash", TOLVANE_TEST_DATA "/example.dat"});
+    const QString locked = writeFile("locked.dat", "old");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString nullLink = dir.filePath("null.dat");
+    ASSERT_TRUE(QFile::link("/dev/null", nullLink));
+    for (const QString& output : {locked, nullLink}) {
+        const CliRun r = cli({"read", "--port", device, "-o", output});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    }
+    QFile in(locked);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll().startsWith("Index"));
+    const auto mode = QFile::permissions(locked);
+    EXPECT_EQ(mode & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
+              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(QFileInfo(nullLink).isSymLink());
+    EXPECT_FALSE(QFileInfo("/dev/null").isFile());
+
+    const CliRun check = cli({"check", writeFile("tail.dat", writeSequenceFile(store({1})) + "x\r\ny\r\n")});
+    EXPECT_EQ(check.code, 0);
+    EXPECT_TRUE(check.out.contains("Note: 2 lines after the last sequence ignored.")) << check.out.toStdString();
+}
+
 TEST_F(CliTest, CtrlCEndsATransferCleanly) {
     startSim({"--paced"});
     const QString file = writeFile("big.dat", writeSequenceFile(store({256, 256})));
@@ -161,6 +188,8 @@ TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
     };
     const std::string bad = "Index\r\n 2 \r\n";
     const QString badFile = writeFile("bad.dat", bad);
+    const QString fifo = dir.filePath("fifo.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Case cases[] = {
         {{}, 2, "a command is missing"},
         {{"frob"}, 2, "unknown command 'frob'"},
@@ -170,6 +199,9 @@ TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
         {{"check", badFile}, 2, "bad.dat:2: expected the step count of sequence 1, 0 to 256"},
         {{"program", badFile, "--port", "/dev/null"}, 2, "bad.dat:2: expected"},
         {{"erase", "--port", "/dev/tolvane-none"}, 3, "Cannot open /dev/tolvane-none: no such device."},
+        // Neither would ever end: one never gives a line end, the other waits for a writer.
+        {{"check", "/dev/zero"}, 2, "/dev/zero: cannot be read: not a regular file"},
+        {{"check", fifo}, 2, "cannot be read: not a regular file"},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);

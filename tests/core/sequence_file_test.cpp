@@ -278,3 +278,53 @@ TEST(SequenceFileReadTest, TheFirstErrorNamesItsLineAndWhatWasExpected) {
 
 }  // namespace
 }  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+// Bytes handed out in small chunks, counting how many were asked for.
+struct ChunkedSource {
+    std::string bytes;
+    std::size_t chunk = 100;
+    std::size_t given = 0;
+    bool endless = false;
+    ByteSource source() {
+        return [this](std::string& append) {
+            if (endless) {
+                append.append(chunk, 'x');
+                given += chunk;
+                return true;
+            }
+            if (given >= bytes.size()) return false;
+            const std::string_view part = std::string_view(bytes).substr(given, chunk);
+            append.append(part);
+            given += part.size();
+            return true;
+        };
+    }
+};
+
+TEST(SequenceFileReadTest, ChunksAreReadOnlyAsFarAsTheFormatNeeds) {
+    const std::string example = sample("example.dat");
+    const std::string tail = "Index\r\nmore\r\nlast without end";
+
+    ChunkedSource stopped{example + tail};
+    SequenceFileError error;
+    ASSERT_TRUE(readSequenceFile(stopped.source(), ".", error));
+    EXPECT_LE(stopped.given, example.size() + stopped.chunk) << "what follows the last sequence is not read";
+
+    ChunkedSource counted{example + tail};
+    int linesAfter = -1;
+    ASSERT_TRUE(readSequenceFile(counted.source(), ".", error, &linesAfter));
+    EXPECT_EQ(linesAfter, 3);
+
+    ChunkedSource endless;
+    endless.endless = true;
+    EXPECT_FALSE(readSequenceFile(endless.source(), ".", error));
+    EXPECT_EQ(error.line, 1);
+    EXPECT_EQ(error.expected, "a line of at most 4096 characters");
+    EXPECT_LE(endless.given, kMaxLineLength + 2 * endless.chunk);
+}
+
+}  // namespace
+}  // namespace tolvane::test

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -174,10 +175,17 @@ TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
     writeBytes(dir / "late.dat", late);
     writeBytes(dir / "empty.dat", "");
     fs::create_directory(dir / "folder.dat");
+    // A FIFO nobody writes to would hold the window; a device never ends.
+    ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.dat");
+    std::string wide = readBytes(kData / "example.dat");
+    wide.insert(wide.find("\r\n"), std::string(5000, ' '));
+    writeBytes(dir / "wide.dat", wide);
     editSomeSequences();
     const auto before = lines();
     const SequenceStore store = f().data.store;
-    for (const char* name : {"late.dat", "empty.dat", "folder.dat", "missing.dat"}) {
+    for (const char* name :
+         {"late.dat", "empty.dat", "folder.dat", "missing.dat", "fifo.dat", "zero.dat", "wide.dat"}) {
         fakes.messages.shown.clear();
         load(dir / name);
         EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Format Error! Data Not Loaded!"}}))
@@ -224,6 +232,31 @@ TEST_F(SequenceFilesTest, SaveReplacesAnExistingFileWholeAndThroughALink) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.dat"));
     EXPECT_EQ(readBytes(dir / "old.dat"), readBytes(kData / "empty.dat"));
     EXPECT_EQ(filesInDir(), (std::vector<std::string>{"link.dat", "old.dat"}));
+}
+
+TEST_F(SequenceFilesTest, SaveKeepsWhatTheTargetIs) {
+    editSomeSequences();
+    const std::string expected = writeSequenceFile(f().data.store);
+    writeBytes(dir / "locked.dat", "old");
+    fs::permissions(dir / "locked.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    save(dir / "locked.dat");
+    EXPECT_EQ(readBytes(dir / "locked.dat"), expected);
+    EXPECT_EQ(fs::status(dir / "locked.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    // A device takes the bytes and stays a device.
+    fs::create_symlink("/dev/null", dir / "null.dat");
+    save(dir / "null.dat");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(dir / "null.dat"));
+
+    // Nobody reads this FIFO: the save is refused and the FIFO stays.
+    ASSERT_EQ(::mkfifo((dir / "fifo.dat").c_str(), 0600), 0);
+    save(dir / "fifo.dat");
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.dat"));
+    EXPECT_EQ(fakes.messages.takeTexts(),
+              (std::vector<std::string>{"Data Saved!", "Data Saved!", "Data Not Saved!"}));
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"fifo.dat", "locked.dat", "null.dat"}));
 }
 
 TEST_F(SequenceFilesTest, SaveThatCannotWriteSaysSoAndTouchesNothing) {

@@ -17,35 +17,81 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 // Hands out the file field by field: a field ends at a comma or at the end of a
 // line. Where the comma is the decimal separator it is part of a number instead,
-// so that hand-made fractions read as they are written.
+// so that hand-made fractions read as they are written. Bytes are pulled from
+// the source as a field needs them, so only the field under way is held.
 class FieldReader {
 public:
-    FieldReader(std::string_view bytes, std::string_view decimalSeparator)
-        : rest_(bytes), stops_(decimalSeparator == "," ? "\n" : ",\n") {}
+    FieldReader(const ByteSource& source, std::string_view decimalSeparator)
+        : source_(source), stops_(decimalSeparator == "," ? "\n" : ",\n") {}
 
     std::optional<std::string_view> next() {
-        if (rest_.empty()) {
+        std::size_t stop = findStop();
+        if (tooLong_) return std::nullopt;
+        if (pos_ == buffer_.size()) {
             // A comma at the very end still has a field after it, an empty one.
             if (!afterComma_) return std::nullopt;
             afterComma_ = false;
             return std::string_view{};
         }
-        const std::size_t stop = rest_.find_first_of(stops_);
+        const std::string_view rest = std::string_view(buffer_).substr(pos_);
+        stop = stop == std::string::npos ? std::string_view::npos : stop - pos_;
         line_ = nextLine_;
-        if (stop != std::string_view::npos && rest_[stop] == '\n') ++nextLine_;
-        std::string_view field = rest_.substr(0, stop);
-        afterComma_ = stop != std::string_view::npos && rest_[stop] == ',';
+        if (stop != std::string_view::npos && rest[stop] == '\n') ++nextLine_;
+        std::string_view field = rest.substr(0, stop);
+        afterComma_ = stop != std::string_view::npos && rest[stop] == ',';
         if (stop != std::string_view::npos && !afterComma_ && field.ends_with('\r')) field.remove_suffix(1);
-        rest_.remove_prefix(stop == std::string_view::npos ? rest_.size() : stop + 1);
+        pos_ += stop == std::string_view::npos ? rest.size() : stop + 1;
         return field;
     }
     // The line of the field handed out last, counted from 1.
     int line() const { return line_; }
+    // The field under way ran past the longest line a file may have.
+    bool tooLong() const { return tooLong_; }
+
+    // Reads to the end, counting the lines that are left.
+    int countRemainingLines() {
+        int lines = 0;
+        bool partial = false;
+        do {
+            const std::string_view rest = std::string_view(buffer_).substr(pos_);
+            for (char c : rest) {
+                if (c == '\n') {
+                    ++lines;
+                    partial = false;
+                } else {
+                    partial = true;
+                }
+            }
+            buffer_.clear();
+            pos_ = 0;
+        } while (pull());
+        return lines + (partial ? 1 : 0);
+    }
 
 private:
+    bool pull() { return !ended_ && (source_(buffer_) || (ended_ = true, false)); }
+
+    std::size_t findStop() {
+        for (;;) {
+            const std::size_t stop = buffer_.find_first_of(stops_, pos_);
+            if (stop != std::string::npos) return stop;
+            if (buffer_.size() - pos_ > kMaxLineLength) {
+                tooLong_ = true;
+                return std::string::npos;
+            }
+            buffer_.erase(0, pos_);
+            pos_ = 0;
+            if (!pull()) return std::string::npos;
+        }
+    }
+
+    const ByteSource& source_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    bool ended_ = false;
+    bool tooLong_ = false;
     int line_ = 1;
     int nextLine_ = 1;
-    std::string_view rest_;
     std::string_view stops_;
     bool afterComma_ = false;
 };
@@ -116,9 +162,24 @@ std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::strin
 
 std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator,
                                               SequenceFileError& error) {
-    FieldReader in(bytes, decimalSeparator);
+    bool given = false;
+    const ByteSource all = [&](std::string& append) {
+        if (given) return false;
+        given = true;
+        append.append(bytes);
+        return !bytes.empty();
+    };
+    return readSequenceFile(all, decimalSeparator, error);
+}
+
+std::optional<SequenceStore> readSequenceFile(const ByteSource& source, std::string_view decimalSeparator,
+                                              SequenceFileError& error, int* linesAfter) {
+    FieldReader in(source, decimalSeparator);
     auto fail = [&](std::string expected) -> std::optional<SequenceStore> {
-        error = {in.line(), std::move(expected)};
+        if (in.tooLong())
+            error = {in.line(), "a line of at most " + std::to_string(kMaxLineLength) + " characters"};
+        else
+            error = {in.line(), std::move(expected)};
         return std::nullopt;
     };
     if (in.next() != kIndex) return fail("the line \"Index\"");
@@ -142,6 +203,7 @@ std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::strin
                             ": 12 positions from 0 to 255 and a duration in ms, separated by tabs");
         }
     }
+    if (linesAfter) *linesAfter = in.countRemainingLines();
     return store;
 }
 

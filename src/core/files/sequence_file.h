@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,17 @@ struct SequenceFileError {
 // The same reader, telling the first error when there is one.
 std::optional<SequenceStore> readSequenceFile(std::string_view bytes, std::string_view decimalSeparator,
                                               SequenceFileError& error);
+
+// Where a file's bytes come from: appends the next chunk, false once there is none.
+using ByteSource = std::function<bool(std::string&)>;
+
+// A valid line is under 100 characters; anything this long is no sequence file.
+inline constexpr std::size_t kMaxLineLength = 4096;
+
+// The reader on bytes that arrive in chunks: it holds one line at a time and
+// stops once the last sequence's steps are in. With `linesAfter` it reads on
+// to count the lines after them, which the format ignores.
+std::optional<SequenceStore> readSequenceFile(const ByteSource& source, std::string_view decimalSeparator,
+                                              SequenceFileError& error, int* linesAfter = nullptr);
 
 }  // namespace tolvane
