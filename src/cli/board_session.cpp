@@ -9,6 +9,7 @@
 #include "files/sequence_file.h"
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
+#include "interrupts.h"
 #include "verify.h"
 
 namespace tolvane::cli {
@@ -30,10 +31,11 @@ BoardSession::BoardSession(const CliArguments& arguments, QTextStream& out, QTex
     form_ = std::make_unique<Form1>(platform_);
     form_->ProgressBarFlash.setViewUpdate([this] {
         const Slider& bar = form_->ProgressBarFlash;
-        if (bar.visible()) progress_.update(bar.value(), static_cast<long long>(bar.maximum()) + 1);
+        // A closed pipe or terminal takes no more progress; the transfer goes on.
+        if (bar.visible() && out_.status() == QTextStream::Ok)
+            progress_.update(bar.value(), static_cast<long long>(bar.maximum()) + 1);
     });
-    watchdog_.setInterval(100);
-    QObject::connect(&watchdog_, &QTimer::timeout, [this] { watch(); });
+    form_->setBoardSilenceLimit(std::chrono::seconds(args_.timeoutSeconds));
 }
 
 BoardSession::~BoardSession() {
@@ -68,13 +70,6 @@ int BoardSession::run() {
 
 void BoardSession::interrupt() {
     interrupted_ = true;
-    form_->Command1.click();
-}
-
-void BoardSession::watch() {
-    const auto quiet = ActivityPort::Clock::now() - port_.lastActivity();
-    if (quiet < std::chrono::seconds(args_.timeoutSeconds) || timedOut_) return;
-    timedOut_ = true;
     form_->Command1.click();
 }
 
@@ -155,9 +150,9 @@ int BoardSession::openPort() {
     else
         qtPort_.bindPort(1, args_.port);
     form_->ComboPort.choose(entry);
-    if (port_.portOpen()) return kDone;
+    if (qtPort_.portOpen()) return kDone;
 
-    const PortFailure why = port_.lastFailure();
+    const PortFailure why = qtPort_.lastFailure();
     switch (why.kind) {
         case PortFailure::Kind::NoPort:
             err_ << "Cannot open " << args_.port << ": no serial port is connected for it. Serial ports here:\n";
@@ -184,41 +179,43 @@ int BoardSession::openPort() {
 }
 
 TransferEnd BoardSession::transfer(CommandButton& button, const QString& label) {
-    timedOut_ = false;
-    port_.noteActivity();
     progress_.begin(label);
     // No scale until the transfer sets its own, so the last one's is not shown.
     form_->ProgressBarFlash.setMaximum(-1);
-    watchdog_.start();
+    // A signal now ends the transfer as "Abort" does, through the event loop.
+    interruptsDeferred = 1;
     button.click();
-    watchdog_.stop();
+    interruptsDeferred = 0;
     const TransferEnd end = form_->lastTransfer();
     const bool done = succeeded(end);
     progress_.end(done);
     if (done) return end;
+    // An empty flash is an answer; each command says what it means for it.
+    if (end.outcome == TransferOutcome::NothingToRead && !interrupted_) return end;
     if (interrupted_)
         err_ << "Interrupted.";
-    else if (timedOut_)
-        err_ << "The board did not answer within " << args_.timeoutSeconds << " s.";
     else
-        err_ << failureText(end.outcome);
+        err_ << failureText(end);
     err_ << '\n' << Qt::flush;
     return end;
 }
 
-QString BoardSession::failureText(TransferOutcome outcome) const {
+QString BoardSession::failureText(const TransferEnd& end) const {
     using O = TransferOutcome;
-    switch (outcome) {
+    switch (end.outcome) {
         case O::LinkLost:
             return "The board went away: " + args_.port + " is no longer available.";
-        case O::NoAnswer:
-            return QStringLiteral("The board did not answer within %1 s.").arg(args_.timeoutSeconds);
-        case O::NothingToRead:
-            return "Nothing to Read!";
+        case O::NoAnswer: {
+            QString text = QStringLiteral("The board did not answer within %1 s.").arg(args_.timeoutSeconds);
+            if (end.wrongAnswer)
+                text += QStringLiteral(" It answered 0x%1 instead of the acknowledgement.")
+                            .arg(QString::number(*end.wrongAnswer, 16).rightJustified(2, '0').toUpper());
+            return text;
+        }
         case O::ReadingError:
             return "Reading Error!";
         case O::FlashCorrupted:
-            return "Impossible to Load Sequences! Flash memory corrupted.";
+            return "The board's flash is erased or corrupted: its table is not one programming writes.";
         case O::Aborted:
             return "Operation Aborted!";
         case O::OverBudget:
@@ -228,6 +225,7 @@ QString BoardSession::failureText(TransferOutcome outcome) const {
         case O::Busy:
             return "Another transfer is under way.";
         case O::None:
+        case O::NothingToRead:
         case O::Erased:
         case O::Programmed:
         case O::Read:
@@ -251,11 +249,14 @@ int BoardSession::program() {
     if (!args_.verify) return kDone;
     const SequenceStore sent = asProgrammed(*store);
     if (const TransferEnd end = transfer(form_->CommandRead, "Verifying"); !succeeded(end)) {
-        if (end.outcome == TransferOutcome::NothingToRead)
-            err_ << "Verify failed: the board's flash holds no steps.\n";
-        return kBoardFailed;
-    }
-    if (const auto diff = firstDifference(sent, form_->data.store)) {
+        // An empty store reads back as nothing at all, which is what was sent.
+        const bool emptyAsSent = end.outcome == TransferOutcome::NothingToRead && stepsOf(sent) == 0;
+        if (!emptyAsSent) {
+            if (end.outcome == TransferOutcome::NothingToRead)
+                err_ << "Verify failed: the board's flash holds no steps.\n";
+            return kBoardFailed;
+        }
+    } else if (const auto diff = firstDifference(sent, form_->data.store)) {
         err_ << "Verify failed: " << *diff << ".\n";
         return kBoardFailed;
     }
@@ -266,11 +267,15 @@ int BoardSession::program() {
 int BoardSession::read() {
     if (const int c = openPort(); c != kDone) return c;
     if (const TransferEnd end = transfer(form_->CommandRead, "Reading"); !succeeded(end)) {
-        if (end.outcome == TransferOutcome::NothingToRead) err_ << args_.output << " was not written.\n";
+        if (end.outcome == TransferOutcome::NothingToRead)
+            err_ << "The board's flash holds no steps: " << args_.output << " was not written.\n";
         return kBoardFailed;
     }
+    // Half a save would leave a stray temporary file: a signal waits for its end.
+    interruptsDeferred = 1;
     const FileResult saved =
         writeFileSafely(QFile::encodeName(args_.output).toStdString(), writeSequenceFile(form_->data.store));
+    interruptsDeferred = 0;
     if (!saved.ok) {
         err_ << args_.output << ": cannot be written: " << q(saved.error) << '\n';
         return kBadInput;

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QTextStream>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "activity_port.h"
 #include "app/form1.h"
 #include "cli_arguments.h"
 #include "progress_printer.h"
@@ -53,10 +51,9 @@ private:
     // Presses the button and waits for the transfer's end; says why when it did not succeed.
     TransferEnd transfer(CommandButton& button, const QString& label);
     // Ended as it should, neither timed out nor interrupted.
-    bool succeeded(const TransferEnd& end) const { return end.succeeded() && !timedOut_ && !interrupted_; }
-    QString failureText(TransferOutcome outcome) const;
+    bool succeeded(const TransferEnd& end) const { return end.succeeded() && !interrupted_; }
+    QString failureText(const TransferEnd& end) const;
     void listPorts(const QString& indent);
-    void watch();
 
     const CliArguments& args_;
     QTextStream& out_;
@@ -64,15 +61,12 @@ private:
     NoMessages messages_;
     NoFileDialog dialog_;
     gui::QtSerialPort qtPort_;
-    ActivityPort port_{qtPort_};
     gui::QtPeriodicTimer timer_;
     gui::QtEventPump pump_;
     gui::QtRegionalSettings regional_;
-    Platform platform_{messages_, dialog_, port_, timer_, pump_, regional_};
+    Platform platform_{messages_, dialog_, qtPort_, timer_, pump_, regional_};
     std::unique_ptr<Form1> form_;
     ProgressPrinter progress_;
-    QTimer watchdog_;
-    bool timedOut_ = false;
     bool interrupted_ = false;
 };
 

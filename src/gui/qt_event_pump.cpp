@@ -4,6 +4,15 @@
 
 namespace tolvane::gui {
 
-void QtEventPump::PumpEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+QtEventPump::QtEventPump() {
+    wakeUp_.setSingleShot(true);
+    wakeUp_.setInterval(kWakeUpMs);
+}
+
+void QtEventPump::PumpEvents() {
+    // Only waits run it, so an idle program is not woken.
+    if (!wakeUp_.isActive()) wakeUp_.start();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 }  // namespace tolvane::gui

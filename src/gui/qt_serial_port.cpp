@@ -1,6 +1,8 @@
 #include "qt_serial_port.h"
 
 #ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -14,7 +16,11 @@
 namespace tolvane::gui {
 
 QtSerialPort::QtSerialPort() {
-    QObject::connect(&port_, &QSerialPort::readyRead, [this] { raiseReceiveEvents(); });
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+        // The board answers what it has received: what was sent before has crossed the line.
+        if (bytesWrittenAll()) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
+        raiseReceiveEvents();
+    });
     // A vanished device floods read errors while the port still looks open,
     // and a write to it ends in a resource error.
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
@@ -140,6 +146,29 @@ void QtSerialPort::setRThreshold(int bytes) {
 void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     if (!port_.isOpen()) return;
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const auto now = std::chrono::steady_clock::now();
+    lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime() * static_cast<long>(bytes.size());
+}
+
+std::chrono::nanoseconds QtSerialPort::byteTime() const {
+    const int bits = 1 + port_.dataBits() + (port_.parity() == QSerialPort::NoParity ? 0 : 1) +
+                     (port_.stopBits() == QSerialPort::TwoStop ? 2 : 1);
+    const qint32 baud = std::max<qint32>(port_.baudRate(), 1);
+    return std::chrono::nanoseconds(1'000'000'000LL * bits / baud);
+}
+
+bool QtSerialPort::bytesWrittenAll() const { return port_.bytesToWrite() == 0; }
+
+int QtSerialPort::outBufferCount() const {
+    if (!port_.isOpen()) return 0;
+    auto held = static_cast<long long>(port_.bytesToWrite());
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    if (::ioctl(static_cast<int>(port_.handle()), TIOCOUTQ, &queued) == 0) held += queued;
+#endif
+    const auto onLine = lineFreeAt_ - std::chrono::steady_clock::now();
+    if (onLine > std::chrono::nanoseconds::zero()) held += onLine / byteTime() + 1;
+    return static_cast<int>(std::min<long long>(held, INT32_MAX));
 }
 
 bool QtSerialPort::waitForWritten(int milliseconds) {

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QString>
+#include <chrono>
 #include <map>
 
 #include "comm_port_map.h"
@@ -28,9 +29,11 @@ public:
     void setInputLen(int bytes) override { inputLen_ = bytes; }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override { return static_cast<int>(port_.bytesAvailable()); }
-    int outBufferCount() const override {
-        return port_.isOpen() ? static_cast<int>(port_.bytesToWrite()) : 0;
-    }
+    // What Qt still holds, what the driver holds where it tells, and what is
+    // still crossing the line at its speed: where the driver tells nothing
+    // (pseudo-terminals, many USB adapters) only the line's time says when
+    // the last byte arrived.
+    int outBufferCount() const override;
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;
@@ -47,6 +50,8 @@ private:
     void recordOpenFailure(const QString& device);
     void loseLink();
     void raiseReceiveEvents();
+    std::chrono::nanoseconds byteTime() const;
+    bool bytesWrittenAll() const;
 
     QSerialPort port_;
     std::map<int, QString> boundPorts_;
@@ -56,6 +61,8 @@ private:
     int rThreshold_ = 0;
     int commEvent_ = 0;
     ReceiveEvents receive_;
+    // When the line has carried every byte handed over so far.
+    std::chrono::steady_clock::time_point lineFreeAt_{};
     static constexpr qint64 kListedPortsMs = 500;
     mutable QList<ListedPort> listed_;
     mutable QElapsedTimer listedAt_;

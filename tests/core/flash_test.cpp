@@ -88,8 +88,9 @@ public:
         EXPECT_FALSE(f().transferRunning());
         for (const CommandButton* b : {&f().CommandFlash, &f().CommandRead, &f().CommandErase})
             EXPECT_TRUE(b->enabled());
-        // A later erase sees its acknowledgement.
+        // A later erase sees its acknowledgement, once a board left talking has been quiet.
         script.clear();
+        if (f().transfer.draining) idle(2);
         reply({255});
         f().CommandErase.click();
         EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
@@ -307,13 +308,10 @@ TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
          [](FlashTest& t) { t.reply(readReply({1}, record(1, 6, 103))); },
          {"Reading Error!"},
          ""},
+        // Nothing more can come that would mend a bad table: the read ends at once.
         {"erased flash",
-         [erased](FlashTest& t) {
-             t.reply(erased);
-             t.idle();
-             t.abort();
-         },
-         {"Impossible to Load Sequences! Flash memory corrupted.", "Reading Error!"},
+         [erased](FlashTest& t) { t.reply(erased); },
+         {"Impossible to Load Sequences! Flash memory corrupted."},
          "Error!"},
         {"no reply",
          [](FlashTest& t) {
@@ -322,14 +320,27 @@ TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
          },
          {"Reading Error!"},
          ""},
-        {"table asks for more than arrived",
+        {"total short of the table's steps",
          [good](FlashTest& t) { t.reply(readReply({2}, good)); },
-         {"Reading Error!"},
-         ""},
+         {"Impossible to Load Sequences! Flash memory corrupted."},
+         "Error!"},
+        {"sequences swapped in the table",
+         [good](FlashTest& t) {
+             SequenceTable table;
+             table.counts = {1, 1};
+             table.offsets = {14, 0};
+             table.totalBytes = 28;
+             Bytes r = programHeader(table);
+             r.erase(r.begin());
+             for (int k = 0; k < 2; ++k) r.insert(r.end(), good.begin(), good.end());
+             t.reply(r);
+         },
+         {"Impossible to Load Sequences! Flash memory corrupted."},
+         "Error!"},
         {"count above 256",
          [](FlashTest& t) { t.reply(readReply({257}, Bytes(257 * 14, 0))); },
-         {"Reading Error!"},
-         ""},
+         {"Impossible to Load Sequences! Flash memory corrupted."},
+         "Error!"},
         {"short reply then abort",
          [good](FlashTest& t) {
              Bytes r = readReply({2}, good, 28);

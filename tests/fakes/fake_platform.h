@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -142,10 +143,15 @@ struct FakeTimer : PeriodicTimer {
 struct FakePump : EventPump {
     void PumpEvents() override {
         ++passes;
+        time += perPass;
         if (onPump) onPump();
     }
+    Clock::time_point now() const override { return time; }
     std::function<void()> onPump;
     int passes = 0;
+    // Each pass takes this long, so deadlines come after a known number of passes.
+    std::chrono::milliseconds perPass{50};
+    Clock::time_point time{};
 };
 
 struct FakeRegional : RegionalSettings {

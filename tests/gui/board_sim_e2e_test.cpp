@@ -136,11 +136,12 @@ TEST_F(BoardSimTest, FaultsEndWithTheirMessageAndLeaveAWorkingLink) {
         std::vector<std::string> thenMessages;
     };
     const Case cases[] = {
-        // The board erased without saying so: its flash now reads as erased.
-        {{"--no-ack"}, "erase", {"Operation Aborted!"}, "read", {kErased, "Reading Error!"}},
-        {{"--wrong-ack", "0"}, "erase", {"Operation Aborted!"}, "read", {kErased, "Reading Error!"}},
+        // The board erased without saying so: its flash now reads as erased, and the read ends at once.
+        {{"--no-ack"}, "erase", {"Operation Aborted!"}, "read", {kErased}},
+        {{"--wrong-ack", "0"}, "erase", {"Operation Aborted!"}, "read", {kErased}},
         {{"--stop-reply-after", "80"}, "read", {"Reading Error!"}, "erase", {"Data Flash Erased"}},
-        {{"--announce-extra", "14"}, "read", {"Reading Error!"}, "erase", {"Data Flash Erased"}},
+        // A table that announces more than its steps hold is no table programming wrote.
+        {{"--announce-extra", "14"}, "read", {kErased}, "erase", {"Data Flash Erased"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());

@@ -80,6 +80,8 @@ public:
     // How the last erase, programming or read-back ended.
     TransferEnd lastTransfer() const { return flash_.lastEnd(); }
     bool transferRunning() const { return link_.transferRunning(); }
+    // How long a wait for the board lasts without anything that moves it on.
+    void setBoardSilenceLimit(std::chrono::milliseconds limit) { boardWait_.setSilenceLimit(limit); }
     // A frame outside any handler (the console's "stop"); false when it could not go.
     bool sendToBoard(std::initializer_list<std::uint8_t> frame) { return link_.sendFrame(frame); }
 
@@ -166,7 +168,7 @@ private:
     Breakpoints breakpoints_{ListSequence, data};
     BoardWait boardWait_{transfer, platform_.pump, link_};
     PortSelection portSelection_{ComboPort, platform_.port, platform_.messages};
-    ReceiveHandler receiveHandler_{platform_.port, transfer, Echo};
+    ReceiveHandler receiveHandler_{platform_.port, transfer, Echo, platform_.pump};
     DebugPanel debugPanel_{platform_.port, Echo};
     LiveControl liveControl_{CWSlide1,
                              Text1,

@@ -69,6 +69,17 @@ std::optional<SequenceTable> decodeReadHeader(const std::uint8_t* header) {
     return t;
 }
 
+bool isProgramLayout(const SequenceTable& table) {
+    SequenceStore counts;
+    for (int s = 0; s < kSequences; ++s) {
+        if (table.counts[s] < 0 || table.counts[s] > kSteps) return false;
+        counts.SeqStepCount[s] = static_cast<std::int16_t>(table.counts[s]);
+    }
+    const SequenceTable layout = tableOf(counts);
+    return layout.offsets == table.offsets &&
+           (layout.totalBytes == table.totalBytes || table.totalBytes > kFlashBytes);
+}
+
 std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image, bool salvage) {
     const int arrived = static_cast<int>(image.size() / kBytesPerStep);
     int asked = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "link/receive_setup.h"
@@ -10,17 +11,34 @@ namespace tolvane {
 
 namespace {
 constexpr const char* kOverflow = "Overflow!";
-}
+constexpr const char* kNoAnswer = "No Answer from the Board!";
+constexpr const char* kMayBeErased = " The flash may be erased.";
+constexpr const char* kMayBePartlyWritten = " The flash may be erased and partly written.";
+}  // namespace
 
 void FlashTransfers::tell(const std::string& text) { io_.messages.information("Program", text); }
 
-void FlashTransfers::finish(TransferOutcome outcome, bool flashChanged) { lastEnd_ = {outcome, flashChanged}; }
+void FlashTransfers::finish(TransferOutcome outcome, bool flashChanged) {
+    lastEnd_ = {outcome, flashChanged, transfer_.wrongAnswer};
+}
 
-bool FlashTransfers::startTransfer() {
-    if (io_.link.transferRunning()) return false;
+std::optional<TransferOutcome> FlashTransfers::startTransfer() {
+    if (io_.link.transferRunning()) return TransferOutcome::Busy;
     io_.link.beginTransfer();
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(false);
-    return true;
+    transfer_.wrongAnswer.reset();
+    if (!transfer_.draining) return std::nullopt;
+    transfer_.AbortRequested = false;
+    ui_.Command1.setEnabled(true);
+    const WaitEnd end = io_.wait.waitForQuiet();
+    if (end == WaitEnd::Reply) return std::nullopt;
+    endTransfer(true);
+    if (end == WaitEnd::Silent) {
+        tell("Board Not Ready! It keeps sending; try again once it is quiet.");
+        return TransferOutcome::NoAnswer;
+    }
+    if (end == WaitEnd::Abort) tell("Operation Aborted!");
+    return end == WaitEnd::LinkLost ? TransferOutcome::LinkLost : TransferOutcome::Aborted;
 }
 
 // Every ending of every transfer comes here, so the next one starts clean.
@@ -39,6 +57,32 @@ void FlashTransfers::endTransfer(bool dropWaiting) {
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(true);
 }
 
+TransferOutcome FlashTransfers::endedEarly(WaitEnd end, const std::string& abortedText, const char* flashNote) {
+    switch (end) {
+        case WaitEnd::Reply:
+            break;
+        case WaitEnd::LinkLost:
+            // A lost link has told the user already.
+            return TransferOutcome::LinkLost;
+        case WaitEnd::Closing:
+            return TransferOutcome::Aborted;
+        case WaitEnd::Abort:
+            tell(abortedText);
+            return TransferOutcome::Aborted;
+        case WaitEnd::Silent: {
+            std::string text = kNoAnswer;
+            if (transfer_.wrongAnswer) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", *transfer_.wrongAnswer);
+                text += std::string(" It answered ") + hex + " instead of the acknowledgement.";
+            }
+            tell(text + flashNote);
+            return TransferOutcome::NoAnswer;
+        }
+    }
+    return TransferOutcome::Aborted;
+}
+
 void FlashTransfers::Command1_Click() {
     transfer_.AbortRequested = true;
     ui_.Command1.setEnabled(false);
@@ -49,16 +93,19 @@ void FlashTransfers::CommandErase_Click() {
         tell("No Connection Available!");
         return finish(TransferOutcome::NoConnection);
     }
-    if (!startTransfer()) return finish(TransferOutcome::Busy);
+    if (const auto refused = startTransfer()) return finish(*refused);
     const TransferOutcome outcome = erase();
     endTransfer(false);
-    finish(outcome, outcome == TransferOutcome::Erased);
+    finish(outcome, outcome != TransferOutcome::Aborted);
 }
 
 TransferOutcome FlashTransfers::erase() {
     transfer_.running = Transfer::Erase;
     transfer_.AbortRequested = false;
     transfer_.BoardAck = false;
+    // Whatever came unasked (noise, a reset banner) is no acknowledgement.
+    discardWaiting(io_.port);
+    normalReceive(io_.port);
     io_.link.sendTransferByte(board::kEraseFrame);
     ui_.Command1.setEnabled(true);
     const WaitEnd end = io_.wait.waitForBoard();
@@ -71,10 +118,7 @@ TransferOutcome FlashTransfers::erase() {
         return TransferOutcome::Erased;
     }
     ui_.ProgressBarFlash.setVisible(false);
-    // A lost link has told the user already.
-    if (end == WaitEnd::LinkLost) return TransferOutcome::LinkLost;
-    tell("Operation Aborted!");
-    return TransferOutcome::Aborted;
+    return endedEarly(end, "Operation Aborted!", kMayBeErased);
 }
 
 void FlashTransfers::CommandFlash_Click() {
@@ -86,13 +130,14 @@ void FlashTransfers::CommandFlash_Click() {
     // The board gets what the list shows, and storing it shows the budget message when over.
     if (hooks_.storeShownSequence) hooks_.storeShownSequence();
     if (data_.TotalBytes > kFlashBytes) return finish(TransferOutcome::OverBudget);
-    startTransfer();
+    if (const auto refused = startTransfer()) return finish(*refused);
     ui_.Echo.setText("");
     // No image goes to a flash that was not erased.
     const TransferOutcome erased = erase();
     if (erased != TransferOutcome::Erased) {
         endTransfer(false);
-        return finish(erased);
+        // The erase frame went out: the board may have erased before it fell silent.
+        return finish(erased, erased != TransferOutcome::Aborted);
     }
     transfer_.running = Transfer::Program;
     const TransferOutcome outcome = program();
@@ -119,6 +164,8 @@ TransferOutcome FlashTransfers::program() {
     }
     table.totalBytes = total;
     transfer_.BoardAck = false;
+    discardWaiting(io_.port);
+    normalReceive(io_.port);
     for (std::uint8_t b : programHeader(table)) io_.link.sendTransferByte(b);
     WaitEnd end = io_.wait.waitForBoard();
     std::string abortedAt;
@@ -139,10 +186,13 @@ TransferOutcome FlashTransfers::program() {
             }
         }
     }
-    // Programmed means on the board: the last bytes must have left the PC first.
+    // Programmed means on the board: the last bytes, which no acknowledgement
+    // covers, must have left the PC and crossed the line with the link still up.
     if (end == WaitEnd::Reply) {
-        end = io_.wait.waitUntil([this] { return io_.port.outBufferCount() == 0; });
-        if (end == WaitEnd::Abort) abortedAt = std::to_string(std::max(0, total - 1));
+        end = io_.wait.waitUntil([this] { return io_.port.outBufferCount() == 0; },
+                                 [this] { return io_.port.outBufferCount(); });
+        if (end == WaitEnd::Reply && !io_.link.PortOpen()) end = WaitEnd::LinkLost;
+        if (end != WaitEnd::Reply) abortedAt = std::to_string(std::max(0, total - 1));
     }
     ui_.ProgressBarFlash.setVisible(false);
     if (end == WaitEnd::Reply) {
@@ -150,9 +200,7 @@ TransferOutcome FlashTransfers::program() {
         tell("Data Flash Programmed!");
         return TransferOutcome::Programmed;
     }
-    if (end == WaitEnd::LinkLost) return TransferOutcome::LinkLost;
-    tell("Operation Aborted!" + abortedAt);
-    return TransferOutcome::Aborted;
+    return endedEarly(end, "Operation Aborted!" + abortedAt, kMayBePartlyWritten);
 }
 
 void FlashTransfers::CommandRead_Click() {
@@ -162,7 +210,7 @@ void FlashTransfers::CommandRead_Click() {
         tell("No Connection Available!");
         return finish(TransferOutcome::NoConnection);
     }
-    if (!startTransfer()) return finish(TransferOutcome::Busy);
+    if (const auto refused = startTransfer()) return finish(*refused);
     finish(readBack());
 }
 
@@ -181,14 +229,26 @@ TransferOutcome FlashTransfers::readBack() {
     ui_.Command1.setEnabled(true);
     io_.link.sendTransferByte(board::kReadFrame);
 
-    const WaitEnd end = io_.wait.waitForBoard();
+    const WaitEnd end = io_.wait.waitUntil([this] { return transfer_.BoardAck; },
+                                           [this] { return io_.port.inBufferCount(); });
+    if (end == WaitEnd::Reply && readCorrupted_) {
+        // The rest of such a reply means nothing, and the board may still be sending it.
+        ui_.ProgressBarFlash.setVisible(false);
+        endTransfer(true);
+        drainFromNow();
+        return TransferOutcome::FlashCorrupted;
+    }
     if (end == WaitEnd::Reply) return readEnded(false);
     if (end == WaitEnd::Abort && transfer_.readOverflow) return readEnded(true);
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
-    if (end == WaitEnd::LinkLost) return TransferOutcome::LinkLost;
-    tell("Reading Error!");
-    return readCorrupted_ ? TransferOutcome::FlashCorrupted : TransferOutcome::Aborted;
+    if (end != WaitEnd::LinkLost) drainFromNow();
+    return endedEarly(end, "Reading Error!", "");
+}
+
+void FlashTransfers::drainFromNow() {
+    transfer_.draining = true;
+    transfer_.lastNoiseAt = io_.wait.now();
 }
 
 void FlashTransfers::readBranch() {
@@ -203,12 +263,14 @@ void FlashTransfers::readBranch() {
         ui_.Echo.setText(kOverflow);
     }
     const auto table = decodeReadHeader(header.data());
-    if (!table) {
-        // Nothing of a reply without a table can be kept, however long it said it was.
+    if (!table || !isProgramLayout(*table)) {
+        // Nothing of a reply without a sound table can be kept, however long it said it was.
         transfer_.readOverflow = false;
         readCorrupted_ = true;
         tell("Impossible to Load Sequences! Flash memory corrupted.");
         ui_.Echo.setText("Error!");
+        // Nothing more is to come that could mend it: the read ends here.
+        transfer_.BoardAck = true;
         return;
     }
     readTable_ = *table;
@@ -218,11 +280,13 @@ void FlashTransfers::readBranch() {
         transfer_.BoardAck = true;
         return;
     }
-    const WaitEnd end = io_.wait.waitUntil([this] {
-        ui_.ProgressBarFlash.setValue(io_.port.inBufferCount());
-        return io_.port.inBufferCount() >= transfer_.ReadByteCount;
-    });
-    if (end == WaitEnd::LinkLost) return;
+    const WaitEnd end = io_.wait.waitUntil(
+        [this] {
+            ui_.ProgressBarFlash.setValue(io_.port.inBufferCount());
+            return io_.port.inBufferCount() >= transfer_.ReadByteCount;
+        },
+        [this] { return io_.port.inBufferCount(); });
+    if (end == WaitEnd::LinkLost || end == WaitEnd::Silent || end == WaitEnd::Closing) return;
     if (end == WaitEnd::Abort) {
         if (!transfer_.readOverflow) return;
         transfer_.ReadByteCount = io_.port.inBufferCount();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -65,9 +66,14 @@ private:
     TransferOutcome erase();
     TransferOutcome program();
     TransferOutcome readBack();
-    bool startTransfer();
+    // Takes the line; a board left talking by an aborted reply is waited out first.
+    std::optional<TransferOutcome> startTransfer();
+    // A wait that ended otherwise than by its reply: the outcome, with its message.
+    TransferOutcome endedEarly(WaitEnd end, const std::string& abortedText, const char* flashNote);
     void endTransfer(bool dropWaiting);
     TransferOutcome readEnded(bool salvage);
+    // From now on the board is not listened to until it has been quiet.
+    void drainFromNow();
     void tell(const std::string& text);
     // Ends a click's transfer with its outcome.
     void finish(TransferOutcome outcome, bool flashChanged = false);

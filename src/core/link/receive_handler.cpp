@@ -3,11 +3,13 @@
 #include <string>
 
 #include "link/board_protocol.h"
+#include "link/board_wait.h"
 
 namespace tolvane {
 
 void ReceiveHandler::MSComm1_OnComm() {
     if (MSComm1.commEvent() != SerialPort::kCommEventReceive) return;
+    if (drained()) return;
     if (transfer_.takesAcknowledgements()) {
         acknowledgement();
     } else if (transfer_.running == Transfer::Read) {
@@ -18,13 +20,27 @@ void ReceiveHandler::MSComm1_OnComm() {
     }
 }
 
+bool ReceiveHandler::drained() {
+    if (!transfer_.draining) return false;
+    const auto now = clock_.now();
+    if (transfer_.running == Transfer::None && now - transfer_.lastNoiseAt >= BoardWait::kQuietTime) {
+        transfer_.draining = false;
+        return false;
+    }
+    MSComm1.input();
+    transfer_.lastNoiseAt = now;
+    return true;
+}
+
 void ReceiveHandler::acknowledgement() {
     const auto bytes = MSComm1.input();
     if (bytes.empty()) return;
-    if (bytes.front() == board::kAckByte)
+    if (bytes.front() == board::kAckByte) {
         transfer_.BoardAck = true;
-    else
+    } else {
+        transfer_.wrongAnswer = bytes.front();
         Echo.setText("Error!");
+    }
 }
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "controls/event_pump.h"
 #include "controls/serial_port.h"
 #include "controls/text_box.h"
 #include "link/transfer_state.h"
@@ -12,8 +13,8 @@ namespace tolvane {
 // transfer under way.
 class ReceiveHandler {
 public:
-    ReceiveHandler(SerialPort& port, TransferState& transfer, TextBox& echo)
-        : MSComm1(port), transfer_(transfer), Echo(echo) {}
+    ReceiveHandler(SerialPort& port, TransferState& transfer, TextBox& echo, const EventPump& clock)
+        : MSComm1(port), transfer_(transfer), Echo(echo), clock_(clock) {}
 
     void MSComm1_OnComm();
 
@@ -22,10 +23,13 @@ public:
 
 private:
     void acknowledgement();
+    // Drops what a board left talking still sends; false once the line was quiet long enough.
+    bool drained();
 
     SerialPort& MSComm1;
     TransferState& transfer_;
     TextBox& Echo;
+    const EventPump& clock_;
 };
 
 }  // namespace tolvane

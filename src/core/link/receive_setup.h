@@ -7,7 +7,10 @@ namespace tolvane {
 // Takes whatever waits on the line, so it is not taken for an answer.
 inline void discardWaiting(SerialPort& port) {
     port.setInputLen(0);
-    if (port.portOpen()) port.input();
+    if (!port.portOpen()) return;
+    port.input();
+    // Also what the driver holds and has not handed over yet.
+    port.setInBufferCount(0);
 }
 
 // Between transfers every byte raises the receive event on its own.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace tolvane {
 
 // How the last erase, programming or read-back ended; the window says it in
@@ -31,6 +34,8 @@ struct TransferEnd {
     TransferOutcome outcome = TransferOutcome::None;
     // The board's flash was erased (and maybe partly written) on the way.
     bool flashChanged = false;
+    // What the board sent where an acknowledgement was due, when it was something else.
+    std::optional<std::uint8_t> wrongAnswer;
 
     bool succeeded() const {
         return outcome == TransferOutcome::Erased || outcome == TransferOutcome::Programmed ||

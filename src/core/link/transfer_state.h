@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace tolvane {
 
@@ -15,6 +17,13 @@ struct TransferState {
     std::int32_t ReadByteCount = 0;
     // The reply announced more than the flash holds; what arrives of it is kept.
     bool readOverflow = false;
+    // The last byte that came where an acknowledgement was due, when it was not one.
+    std::optional<std::uint8_t> wrongAnswer;
+    // The window is going: every wait ends.
+    bool closing = false;
+    // A board left talking (an aborted reply) is not listened to until the line is quiet.
+    bool draining = false;
+    std::chrono::steady_clock::time_point lastNoiseAt{};
 
     bool takesAcknowledgements() const { return running == Transfer::Erase || running == Transfer::Program; }
 };
