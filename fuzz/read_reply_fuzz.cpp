@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolvane::test::FakePlatform fakes;
     tolvane::Form1 form(fakes.platform);
     form.ComboPort.choose(0);
+    // Past the quiet time a board may take to greet an opened port.
+    fakes.pump.time += std::chrono::seconds(1);
     int passes = 0;
     fakes.pump.onPump = [&] {
         switch (passes++) {

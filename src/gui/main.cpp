@@ -16,6 +16,7 @@
 #include "main_window.h"
 #include "qt_file_dialog.h"
 #include "qt_platform.h"
+#include "signal_closer.h"
 #include "routing_port.h"
 #include "simulated_port.h"
 
@@ -97,5 +98,11 @@ int main(int argc, char* argv[]) {
         }
         showBoard();
     }
+    // SIGTERM, SIGINT and SIGHUP close the window as its close box does, so a
+    // transfer ends through its ending and the board hears the goodbye.
+    tolvane::gui::SignalCloser closer([&window] {
+        window.close();
+        QCoreApplication::quit();
+    });
     return QApplication::exec();
 }

@@ -17,6 +17,8 @@ class FlashTest : public FormTest {
 public:
     void SetUp() override {
         f().ComboPort.choose(0);
+        // A board's greeting after the open is long past.
+        fakes.pump.time += std::chrono::seconds(1);
         fakes.port.written.clear();
         fakes.pump.onPump = [this] {
             if (script.empty()) {
@@ -361,7 +363,10 @@ TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!fakes.port.open) f().ComboPort.choose(0);
+        if (!fakes.port.open) {
+            f().ComboPort.choose(0);
+            fakes.pump.time += std::chrono::seconds(1);
+        }
         // Stale columns of an earlier programming must not reach the store.
         load({2});
         reply({255});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fakes/form_fixture.h"
+#include "link/board_protocol.h"
 
 namespace tolvane::test {
 namespace {
@@ -125,6 +128,41 @@ TEST_F(ShutdownTest, QuitSendsControlOffOnceAndEndsWithoutClosingHandlers) {
     form.reset();
     EXPECT_TRUE(ended);
     EXPECT_EQ(fakes.port.written, (std::vector<std::uint8_t>{0}));
+}
+
+TEST_F(ShutdownTest, ClosingOrQuitDuringAWaitEndsTheTransferThenSaysGoodbye) {
+    struct Case {
+        const char* what;
+        std::function<void(Form1&)> close;
+        CommandButton Form1::*button;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"close during erase", [](Form1& w) { w.Form_Unload(); }, &Form1::CommandErase, false},
+        {"quit during erase", [](Form1& w) { w.Quit.click(); }, &Form1::CommandErase, true},
+        {"close during read", [](Form1& w) { w.Form_Unload(); }, &Form1::CommandRead, false},
+        {"quit during programming", [](Form1& w) { w.Quit.click(); }, &Form1::CommandFlash, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        f().ComboPort.choose(0);
+        bool ended = false;
+        f().onEndProgram = [&] { ended = true; };
+        int passes = 0;
+        // The board never answers; the window goes on the third pass.
+        fakes.pump.onPump = [&] {
+            if (++passes == 3) c.close(f());
+        };
+        fakes.port.written.clear();
+        fakes.messages.shown.clear();
+        (f().*c.button).click();
+        EXPECT_EQ(passes, 3) << "the wait ends at once";
+        EXPECT_FALSE(f().transferRunning());
+        EXPECT_EQ(fakes.port.written.back(), board::kControlOffFrame);
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_TRUE(fakes.messages.shown.empty());
+    }
 }
 
 TEST_F(ShutdownTest, ClosingAndReleaseEachSendControlOff) {

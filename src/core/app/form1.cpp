@@ -78,14 +78,26 @@ void Form1::wireEvents() {
     CommandStart.onClick = [this] { liveControl_.CommandStart_Click(); };
     CommandStop.onClick = [this] { liveControl_.CommandStop_Click(); };
 
-    ComboPort.onClick = [this] { portSelection_.ComboPort_Click(); };
+    ComboPort.onClick = [this] {
+        portSelection_.ComboPort_Click();
+        if (platform_.port.portOpen()) transfer.openedAt = platform_.pump.now();
+    };
     ComboPort.onDropDown = [this] { portSelection_.ComboPort_DropDown(); };
     platform_.port.onComm = [this] { receiveHandler_.MSComm1_OnComm(); };
     platform_.port.onLinkLost = [this] { portSelection_.linkLost(); };
     receiveHandler_.readBranch = [this] { flash_.readBranch(); };
-    CommandErase.onClick = [this] { flash_.CommandErase_Click(); };
-    CommandFlash.onClick = [this] { flash_.CommandFlash_Click(); };
-    CommandRead.onClick = [this] { flash_.CommandRead_Click(); };
+    CommandErase.onClick = [this] {
+        flash_.CommandErase_Click();
+        transferEnded();
+    };
+    CommandFlash.onClick = [this] {
+        flash_.CommandFlash_Click();
+        transferEnded();
+    };
+    CommandRead.onClick = [this] {
+        flash_.CommandRead_Click();
+        transferEnded();
+    };
     Command1.onClick = [this] { flash_.Command1_Click(); };
     Echo.onClick = [this] { debugPanel_.Echo_Click(); };
 
@@ -107,18 +119,35 @@ void Form1::Form_Load() {
 }
 
 void Form1::Form_Unload() {
-    liveControl_.CommandStop_Click();
     // The dialog belongs to the window and goes with it.
     if (dialogInterp_) dialogInterp_->close();
+    // A wait under way ends first; the goodbye follows once the line is free.
+    if (link_.transferRunning()) {
+        transfer.closing = true;
+        return;
+    }
+    liveControl_.CommandStop_Click();
 }
 
 void Form1::Form_Terminate() { liveControl_.CommandStop_Click(); }
 
 void Form1::Quit_Click() {
-    liveControl_.CommandStop_Click();
     // The program ends here: the closing handlers do not run.
     ended_ = true;
+    if (link_.transferRunning()) {
+        transfer.closing = true;
+        endAfterTransfer_ = true;
+        return;
+    }
+    liveControl_.CommandStop_Click();
     if (onEndProgram) onEndProgram();
+}
+
+void Form1::transferEnded() {
+    if (!transfer.closing) return;
+    transfer.closing = false;
+    liveControl_.CommandStop_Click();
+    if (endAfterTransfer_ && onEndProgram) onEndProgram();
 }
 
 void Form1::togglePanel(MenuItem& item, std::initializer_list<Frame*> panels) {

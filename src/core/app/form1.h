@@ -207,7 +207,11 @@ private:
     void wireEvents();
     static void togglePanel(MenuItem& item, std::initializer_list<Frame*> panels);
 
+    // Closing or Quit came during a transfer: its wait ends, then the window closes.
+    void transferEnded();
+
     bool ended_ = false;
+    bool endAfterTransfer_ = false;
     void dialogInterpClosed();
     std::unique_ptr<DialogInterp> dialogInterp_;
     // "OK" closes the dialog from inside its own handler, so the closed

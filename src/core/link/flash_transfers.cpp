@@ -27,6 +27,13 @@ std::optional<TransferOutcome> FlashTransfers::startTransfer() {
     io_.link.beginTransfer();
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(false);
     transfer_.wrongAnswer.reset();
+    if (transfer_.openedAt) {
+        if (io_.wait.now() - *transfer_.openedAt < BoardWait::kQuietTime) {
+            transfer_.draining = true;
+            transfer_.lastNoiseAt = std::max(transfer_.lastNoiseAt, *transfer_.openedAt);
+        }
+        transfer_.openedAt.reset();
+    }
     if (!transfer_.draining) return std::nullopt;
     transfer_.AbortRequested = false;
     ui_.Command1.setEnabled(true);

@@ -24,6 +24,8 @@ struct TransferState {
     // A board left talking (an aborted reply) is not listened to until the line is quiet.
     bool draining = false;
     std::chrono::steady_clock::time_point lastNoiseAt{};
+    // A board may greet an opened port (a reset banner): the first transfer waits that out.
+    std::optional<std::chrono::steady_clock::time_point> openedAt;
 
     bool takesAcknowledgements() const { return running == Transfer::Erase || running == Transfer::Program; }
 };
