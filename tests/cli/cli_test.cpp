@@ -34,8 +34,10 @@ protected:
         device = sim->device();
         ASSERT_FALSE(device.isEmpty());
     }
-    static CliRun cli(const QStringList& args, int sigintAfterMs = -1) {
+    // Run in the test's own directory, so relative names stay there.
+    CliRun cli(const QStringList& args, int sigintAfterMs = -1) {
         QProcess p;
+        p.setWorkingDirectory(dir.path());
         p.start(TOLVANE_CLI, args);
         if (!p.waitForStarted(5000)) return {};
         if (sigintAfterMs >= 0) {
@@ -136,7 +138,7 @@ TEST_F(CliTest, BoardFaultsEndWithinTheDeadline) {
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_LT(clock.elapsed(), 5000);
-        EXPECT_FALSE(QFile::exists("never.dat"));
+        EXPECT_FALSE(QFile::exists(dir.filePath("never.dat")));
         TearDown();
     }
 }

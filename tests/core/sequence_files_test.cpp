@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "fakes/form_fixture.h"
 #include "files/sequence_file.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::test {
 namespace {
@@ -31,12 +31,6 @@ const fs::path kData = TOLVANE_TEST_DATA;
 
 class SequenceFilesTest : public FormTest {
 protected:
-    SequenceFilesTest() {
-        dir = fs::temp_directory_path() / ("tolvane-files-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    ~SequenceFilesTest() override { fs::remove_all(dir); }
-
     void save(const fs::path& path) {
         fakes.fileDialog.answers.push_back(path.string());
         f().SaveBuffer.click();
@@ -71,7 +65,8 @@ protected:
         return false;
     }
 
-    fs::path dir;
+    TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 TEST_F(SequenceFilesTest, SaveThenLoadGivesTheSameSequencesWithSequenceZeroShown) {
