@@ -86,7 +86,8 @@ TEST_F(BoardSimTest, AVanishedBoardClosesThePortOnceAndCanBeReconnected) {
     form->CWSlide1[0].setValue(1);
     form->CWSlide1[1].setValue(2);
     ASSERT_TRUE(pumpUntil([&] { return !port.portOpen(); }));
-    pumpFor(300);
+    // The loss is told from the event loop; a second telling would show in the messages below.
+    ASSERT_TRUE(pumpUntil([&] { return !messages.shown.empty(); }));
     EXPECT_EQ(texts().size(), 1u);
     EXPECT_TRUE(form->ComboPort.enabled());
     form->CommandErase.click();
@@ -168,7 +169,8 @@ TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
     const auto before = form->ListSequence.lines();
     abortAfter(5000);
     form->CommandFlash.click();
-    pumpFor(200);
+    // The loss is told from the event loop, after the click has ended.
+    pumpUntil([&] { return messages.shown.size() >= 2; });
     const auto shown = texts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "Data Flash Erased");
