@@ -262,6 +262,8 @@ TEST_F(RoutingPortTest, AFailedOpenReportsTheLineItTried) {
 
 TEST_F(RoutingPortTest, EventsOfBothLinesReachTheProgram) {
     for (test::FakeSerialPort* line : {&real, &simulated}) {
+        // Each open, as a line must be to raise anything.
+        line->open = true;
         line->rThreshold = 1;
         line->receive({1});
         line->unplug();
