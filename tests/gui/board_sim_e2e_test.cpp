@@ -26,15 +26,21 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        closeBeforeTheSimGoes();
         sim.reset();
     }
     void startSim(const QStringList& options = {}) {
+        closeBeforeTheSimGoes();
         sim.reset();
         sim = std::make_unique<BoardSimProcess>(options);
         ASSERT_FALSE(sim->device().isEmpty());
         port.bindPort(1, sim->device());
         if (!form) form = std::make_unique<Form1>(platform);
     }
+    // Closed last, the port would free the pseudo-terminal's number while
+    // QSerialPort's lock on it is still there, and a test running beside this
+    // one that gets the number next finds its device "in use".
+    void closeBeforeTheSimGoes() { port.setPortOpen(false); }
     void open() {
         form->ComboPort.choose(0);
         ASSERT_TRUE(port.portOpen());
