@@ -173,8 +173,10 @@ TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
     struct Case {
         QStringList args;
         int code;
-        const char* message;
+        QString message;
     };
+    // Missing in this test's own directory: a lock on the name could be another test's.
+    const QString missing = dir.filePath("no-such-port");
     const std::string bad = "Index\r\n 2 \r\n";
     const QString badFile = writeFile("bad.dat", bad);
     const Case cases[] = {
@@ -185,7 +187,7 @@ TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
         {{"read", "--port", "x"}, 2, "-o FILE is needed"},
         {{"check", badFile}, 2, "bad.dat:2: expected the step count of sequence 1, 0 to 256"},
         {{"program", badFile, "--port", "/dev/null"}, 2, "bad.dat:2: expected"},
-        {{"erase", "--port", "/dev/tolvane-none"}, 3, "Cannot open /dev/tolvane-none: no such device."},
+        {{"erase", "--port", missing}, 3, "Cannot open " + missing + ": no such device."},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);

@@ -10,6 +10,7 @@
 #include "qt_platform.h"
 #include "support/board_sim_process.h"
 #include "support/form_helpers.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::test {
 namespace {
@@ -109,12 +110,14 @@ TEST_F(BoardSimTest, AVanishedBoardClosesThePortOnceAndCanBeReconnected) {
 
 TEST_F(BoardSimTest, AFailedOpenLeavesTheChoiceOpen) {
     startSim();
-    port.bindPort(1, "/dev/tolvane-no-such-port");
+    // A name of this test's own: QSerialPort locks even a missing device by its name.
+    const TempDir dir;
+    const std::string missing = (dir / "no-such-port").string();
+    port.bindPort(1, QString::fromStdString(missing));
     form->ComboPort.choose(0);
     EXPECT_FALSE(port.portOpen());
     EXPECT_TRUE(form->ComboPort.enabled());
-    EXPECT_EQ(texts(), std::vector<std::string>{
-                           "Impossible to open Comm1 (/dev/tolvane-no-such-port): no such device!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{"Impossible to open Comm1 (" + missing + "): no such device!"});
 }
 
 TEST_F(BoardSimTest, AFullStoreProgrammedAndReadBackSavesTheSameFile) {
