@@ -124,8 +124,8 @@ struct FakeSerialPort : SerialPort {
 
 private:
     void raiseReceiveEvents() {
-        receiveEvents_.raise([this] { return rThreshold; }, [this] { return open && onComm ? inBufferCount() : 0; },
-                             [this] { onComm(); });
+        receiveEvents_.raise([this] { return rThreshold; },
+                             [this] { return open && onComm ? inBufferCount() : 0; }, [this] { onComm(); });
     }
     ReceiveEvents receiveEvents_;
 };

@@ -117,7 +117,8 @@ TEST_F(BoardSimTest, AFailedOpenLeavesTheChoiceOpen) {
     form->ComboPort.choose(0);
     EXPECT_FALSE(port.portOpen());
     EXPECT_TRUE(form->ComboPort.enabled());
-    EXPECT_EQ(texts(), std::vector<std::string>{"Impossible to open Comm1 (" + missing + "): no such device!"});
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{"Impossible to open Comm1 (" + missing + "): no such device!"});
 }
 
 TEST_F(BoardSimTest, AFullStoreProgrammedAndReadBackSavesTheSameFile) {

@@ -161,7 +161,8 @@ TEST_F(BoardWindowTest, ScreenshotsShowTheBoardAtEverySize) {
                                      {"large", QSize(1280, 860)}}) {
         SCOPED_TRACE(name);
         window.resize(size);
-        ASSERT_TRUE(pumpUntil([&] { return window.size() == size; })) << window.width() << "x" << window.height();
+        ASSERT_TRUE(pumpUntil([&] { return window.size() == size; }))
+            << window.width() << "x" << window.height();
         const QImage shot = window.grab().toImage();
         ASSERT_FALSE(shot.isNull());
         EXPECT_EQ(shot.size(), size * shot.devicePixelRatio());

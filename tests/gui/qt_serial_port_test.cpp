@@ -179,9 +179,8 @@ TEST_F(QtSerialPortTest, AFailedOpenLeavesThePortClosedAndSaysWhy) {
     // hold that lock.
     const test::TempDir dir;
     const std::string missing = (dir / "no-such-port").string();
-    for (const OpenFailureCase& c :
-         {OpenFailureCase{"missing", missing, "no such device"},
-          OpenFailureCase{"unmapped", "", "no serial device"}}) {
+    for (const OpenFailureCase& c : {OpenFailureCase{"missing", missing, "no such device"},
+                                     OpenFailureCase{"unmapped", "", "no serial device"}}) {
         QtSerialPort port;
         if (!c.device.empty()) port.bindPort(1, QString::fromStdString(c.device));
         port.setCommPort(c.device.empty() ? 9 : 1);

@@ -121,9 +121,11 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
             // the request, from the event loop as a user's click comes.
             simulated.setPaced(true);
             pull = QObject::connect(&simulated, &gui::SimulatedPort::boardChanged, &window, [&, c] {
-                if (pulled || simulated.board().log().empty() || simulated.board().log().back() != "read") return;
+                if (pulled || simulated.board().log().empty() || simulated.board().log().back() != "read")
+                    return;
                 pulled = true;
-                QMetaObject::invokeMethod(&window, [&, c] { fault(c.fault)->click(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &window, [&, c] { fault(c.fault)->click(); }, Qt::QueuedConnection);
             });
         } else {
             fault(c.fault)->click();
