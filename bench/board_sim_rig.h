@@ -72,6 +72,9 @@ public:
     ~BoardSimRig() {
         window.reset();
         form.reset();
+        // Before the simulator goes: closed after it, the port frees the pseudo-terminal's
+        // number while QSerialPort's lock on it is still there.
+        port.setPortOpen(false);
     }
     BoardSimRig(const BoardSimRig&) = delete;
     BoardSimRig& operator=(const BoardSimRig&) = delete;

@@ -11,6 +11,7 @@
 #include "board_sim_rig.h"
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ std::vector<std::uint8_t> writeStoreFile(const std::filesystem::path& path) {
 }
 
 void BM_ReadFullStorePaced(benchmark::State& state) {
-    const auto path = std::filesystem::temp_directory_path() / "tolvane-bench-full-store.dat";
+    const tolvane::test::TempDir dir;
+    const auto path = dir / "full-store.dat";
     const std::vector<std::uint8_t> expected = writeStoreFile(path);
     for (auto _ : state) {
         BoardSimRig rig({"--paced", "--flash", QString::fromStdString(path.string())});

@@ -25,6 +25,8 @@ struct CliRun {
     int code = -1;
     QString out;
     QString err;
+    // From the Ctrl+C to the end, when one was sent.
+    qint64 msAfterInterrupt = -1;
 };
 
 // tolvane-cli as a user runs it, against tolvane-board-sim on a pseudo-terminal.
@@ -37,18 +39,32 @@ protected:
         device = sim->device();
         ASSERT_FALSE(device.isEmpty());
     }
-    static CliRun cli(const QStringList& args, int sigintAfterMs = -1) {
+    // Run in the test's own directory, so relative names stay there. With
+    // `interruptOn`, Ctrl+C goes as soon as standard output shows that text.
+    CliRun cli(const QStringList& args, const QByteArray& interruptOn = {}) {
         QProcess p;
+        p.setWorkingDirectory(dir.path());
         p.start(TOLVANE_CLI, args);
         if (!p.waitForStarted(5000)) return {};
-        if (sigintAfterMs >= 0) {
-            p.waitForFinished(sigintAfterMs);
-            ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QByteArray out;
+        QElapsedTimer sinceInterrupt;
+        if (!interruptOn.isEmpty()) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!out.contains(interruptOn) && p.state() == QProcess::Running && clock.elapsed() < 20000) {
+                p.waitForReadyRead(100);
+                out += p.readAllStandardOutput();
+            }
+            if (out.contains(interruptOn) && p.state() == QProcess::Running) {
+                ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+                sinceInterrupt.start();
+            }
         }
         p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
+        out += p.readAllStandardOutput();
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(out),
+                QString::fromLocal8Bit(p.readAllStandardError()),
+                sinceInterrupt.isValid() ? sinceInterrupt.elapsed() : -1};
     }
     QString writeFile(const std::string& name, const std::string& bytes) {
         const QString path = dir.filePath(QString::fromStdString(name));
@@ -139,7 +155,7 @@ TEST_F(CliTest, BoardFaultsEndWithinTheDeadline) {
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_LT(clock.elapsed(), 5000);
-        EXPECT_FALSE(QFile::exists("never.dat"));
+        EXPECT_FALSE(QFile::exists(dir.filePath("never.dat")));
         TearDown();
     }
 }
@@ -171,21 +187,23 @@ TEST_F(CliTest, ReadWritesIntoWhatTheOutputIsWithoutReplacingIt) {
 TEST_F(CliTest, CtrlCEndsATransferCleanly) {
     startSim({"--paced"});
     const QString file = writeFile("big.dat", writeSequenceFile(store({256, 256})));
-    QElapsedTimer clock;
-    clock.start();
-    const CliRun r = cli({"program", file, "--port", device}, 1000);
+    // Interrupted once the image is on its way: the progress line says so.
+    const CliRun r = cli({"program", file, "--port", device}, "Programming: ");
+    ASSERT_GE(r.msAfterInterrupt, 0) << "no progress line before the end: " << r.out.toStdString();
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("Interrupted.")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("The board's flash may be partly written."));
-    EXPECT_LT(clock.elapsed(), 4000) << "a whole image takes about 8 s";
+    EXPECT_LT(r.msAfterInterrupt, 3000) << "a whole image takes about 8 s";
 }
 
 TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
     struct Case {
         QStringList args;
         int code;
-        const char* message;
+        QString message;
     };
+    // Missing in this test's own directory: a lock on the name could be another test's.
+    const QString missing = dir.filePath("no-such-port");
     const std::string bad = "Index\r\n 2 \r\n";
     const QString badFile = writeFile("bad.dat", bad);
     const QString fifo = dir.filePath("fifo.dat");
@@ -198,7 +216,7 @@ TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
         {{"read", "--port", "x"}, 2, "-o FILE is needed"},
         {{"check", badFile}, 2, "bad.dat:2: expected the step count of sequence 1, 0 to 256"},
         {{"program", badFile, "--port", "/dev/null"}, 2, "bad.dat:2: expected"},
-        {{"erase", "--port", "/dev/tolvane-none"}, 3, "Cannot open /dev/tolvane-none: no such device."},
+        {{"erase", "--port", missing}, 3, "Cannot open " + missing + ": no such device."},
         // Neither would ever end: one never gives a line end, the other waits for a writer.
         {{"check", "/dev/zero"}, 2, "/dev/zero: cannot be read: not a regular file"},
         {{"check", fifo}, 2, "cannot be read: not a regular file"},

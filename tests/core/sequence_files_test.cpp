@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "fakes/form_fixture.h"
 #include "files/sequence_file.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::test {
 namespace {
@@ -32,12 +32,6 @@ const fs::path kData = TOLVANE_TEST_DATA;
 
 class SequenceFilesTest : public FormTest {
 protected:
-    SequenceFilesTest() {
-        dir = fs::temp_directory_path() / ("tolvane-files-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    ~SequenceFilesTest() override { fs::remove_all(dir); }
-
     void save(const fs::path& path) {
         fakes.fileDialog.answers.push_back(path.string());
         f().SaveBuffer.click();
@@ -72,7 +66,8 @@ protected:
         return false;
     }
 
-    fs::path dir;
+    TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 TEST_F(SequenceFilesTest, SaveThenLoadGivesTheSameSequencesWithSequenceZeroShown) {

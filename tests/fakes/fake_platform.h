@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/platform.h"
+#include "controls/receive_events.h"
 
 namespace tolvane::test {
 
@@ -81,6 +82,7 @@ struct FakeSerialPort : SerialPort {
         std::size_t n = inputLen == 0 ? waiting.size() : std::min<std::size_t>(inputLen, waiting.size());
         std::vector<std::uint8_t> out(waiting.begin(), waiting.begin() + static_cast<long>(n));
         waiting.erase(waiting.begin(), waiting.begin() + static_cast<long>(n));
+        if (n > 0) receiveEvents_.noteRead();
         return out;
     }
     int inBufferCount() const override { return static_cast<int>(waiting.size()); }
@@ -88,7 +90,10 @@ struct FakeSerialPort : SerialPort {
     void setInBufferCount(int count) override {
         if (count == 0) waiting.clear();
     }
-    void setRThreshold(int bytes) override { rThreshold = bytes; }
+    void setRThreshold(int bytes) override {
+        rThreshold = bytes;
+        if (bytes > 0 && inBufferCount() >= bytes) raiseReceiveEvents();
+    }
     void output(const std::vector<std::uint8_t>& bytes) override {
         written.insert(written.end(), bytes.begin(), bytes.end());
         ++outputCalls;
@@ -98,11 +103,7 @@ struct FakeSerialPort : SerialPort {
     // Bytes from the board: queued, then the receive event as the real port raises it.
     void receive(const std::vector<std::uint8_t>& bytes) {
         waiting.insert(waiting.end(), bytes.begin(), bytes.end());
-        while (rThreshold > 0 && static_cast<int>(waiting.size()) >= rThreshold && onComm) {
-            std::size_t before = waiting.size();
-            onComm();
-            if (waiting.size() == before) break;
-        }
+        raiseReceiveEvents();
     }
 
     bool open = false;
@@ -121,6 +122,13 @@ struct FakeSerialPort : SerialPort {
     int outputCalls = 0;
     // Bytes a test says are still on their way out.
     int unsent = 0;
+
+private:
+    void raiseReceiveEvents() {
+        receiveEvents_.raise([this] { return rThreshold; },
+                             [this] { return open && onComm ? inBufferCount() : 0; }, [this] { onComm(); });
+    }
+    ReceiveEvents receiveEvents_;
 };
 
 struct FakeTimer : PeriodicTimer {

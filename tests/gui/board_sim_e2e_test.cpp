@@ -10,6 +10,7 @@
 #include "qt_platform.h"
 #include "support/board_sim_process.h"
 #include "support/form_helpers.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::test {
 namespace {
@@ -26,15 +27,21 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        closeBeforeTheSimGoes();
         sim.reset();
     }
     void startSim(const QStringList& options = {}) {
+        closeBeforeTheSimGoes();
         sim.reset();
         sim = std::make_unique<BoardSimProcess>(options);
         ASSERT_FALSE(sim->device().isEmpty());
         port.bindPort(1, sim->device());
         if (!form) form = std::make_unique<Form1>(platform);
     }
+    // Closed last, the port would free the pseudo-terminal's number while
+    // QSerialPort's lock on it is still there, and a test running beside this
+    // one that gets the number next finds its device "in use".
+    void closeBeforeTheSimGoes() { port.setPortOpen(false); }
     void open() {
         form->ComboPort.choose(0);
         ASSERT_TRUE(port.portOpen());
@@ -86,7 +93,8 @@ TEST_F(BoardSimTest, AVanishedBoardClosesThePortOnceAndCanBeReconnected) {
     form->CWSlide1[0].setValue(1);
     form->CWSlide1[1].setValue(2);
     ASSERT_TRUE(pumpUntil([&] { return !port.portOpen(); }));
-    pumpFor(300);
+    // The loss is told from the event loop; a second telling would show in the messages below.
+    ASSERT_TRUE(pumpUntil([&] { return !messages.shown.empty(); }));
     EXPECT_EQ(texts().size(), 1u);
     EXPECT_TRUE(form->ComboPort.enabled());
     form->CommandErase.click();
@@ -102,12 +110,15 @@ TEST_F(BoardSimTest, AVanishedBoardClosesThePortOnceAndCanBeReconnected) {
 
 TEST_F(BoardSimTest, AFailedOpenLeavesTheChoiceOpen) {
     startSim();
-    port.bindPort(1, "/dev/tolvane-no-such-port");
+    // A name of this test's own: QSerialPort locks even a missing device by its name.
+    const TempDir dir;
+    const std::string missing = (dir / "no-such-port").string();
+    port.bindPort(1, QString::fromStdString(missing));
     form->ComboPort.choose(0);
     EXPECT_FALSE(port.portOpen());
     EXPECT_TRUE(form->ComboPort.enabled());
-    EXPECT_EQ(texts(), std::vector<std::string>{
-                           "Impossible to open Comm1 (/dev/tolvane-no-such-port): no such device!"});
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{"Impossible to open Comm1 (" + missing + "): no such device!"});
 }
 
 TEST_F(BoardSimTest, AFullStoreProgrammedAndReadBackSavesTheSameFile) {
@@ -169,7 +180,8 @@ TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
     const auto before = form->ListSequence.lines();
     abortAfter(5000);
     form->CommandFlash.click();
-    pumpFor(200);
+    // The loss is told from the event loop, after the click has ended.
+    pumpUntil([&] { return messages.shown.size() >= 2; });
     const auto shown = texts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], "Data Flash Erased");

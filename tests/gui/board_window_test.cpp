@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSet>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -22,6 +24,13 @@ namespace {
 
 using test::pumpFor;
 using test::pumpUntil;
+
+std::size_t colours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y));
+    return static_cast<std::size_t>(seen.size());
+}
 
 class BoardWindowTest : public ::testing::Test {
 protected:
@@ -135,10 +144,11 @@ TEST_F(BoardWindowTest, AHiddenWindowCatchesUpWhenShownAgain) {
     EXPECT_EQ(window.view()->shownAngle(7), -64);
 }
 
-// TOLVANE_SCREENSHOTS=dir saves the window at its default, smallest and a large size.
-TEST_F(BoardWindowTest, Screenshots) {
+// The window as a person sees it at its default, smallest and a large size:
+// drawn whole at each, with the horns where the board holds them.
+// TOLVANE_SCREENSHOTS=dir saves the pictures as well.
+TEST_F(BoardWindowTest, ScreenshotsShowTheBoardAtEverySize) {
     const char* dir = std::getenv("TOLVANE_SCREENSHOTS");
-    if (!dir) GTEST_SKIP();
     SequenceStore store;
     for (int seq : {0, 2, 5}) store.SeqStepCount[seq] = static_cast<std::int16_t>(10 + 7 * seq);
     for (int ch = 0; ch < kChannels; ++ch) store.SeqData[2].Positions[0][ch] = std::uint8_t(ch * 23);
@@ -149,10 +159,22 @@ TEST_F(BoardWindowTest, Screenshots) {
     for (const auto& [name, size] : {std::pair{"default", window.size()},
                                      {"small", window.minimumSize()},
                                      {"large", QSize(1280, 860)}}) {
+        SCOPED_TRACE(name);
         window.resize(size);
-        QCoreApplication::processEvents();
-        window.grab().save(QStringLiteral("%1/board_%2.png").arg(dir, name));
+        ASSERT_TRUE(pumpUntil([&] { return window.size() == size; }))
+            << window.width() << "x" << window.height();
+        const QImage shot = window.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.size(), size * shot.devicePixelRatio());
+        EXPECT_GT(colours(shot), 1u) << "a blank window";
+        if (dir) {
+            EXPECT_TRUE(shot.save(QStringLiteral("%1/board_%2.png").arg(dir, name)));
+        }
     }
+    // A horn that turns is drawn turned.
+    const QImage before = window.view()->grab().toImage();
+    send({board::positionCode(3), 0});
+    EXPECT_NE(window.view()->grab().toImage(), before);
 }
 
 }  // namespace

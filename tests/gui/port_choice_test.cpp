@@ -26,6 +26,9 @@ protected:
         window.show();
     }
     void TearDown() override {
+        // Closed after the pseudo-terminal, the port would free its number before
+        // QSerialPort's lock on it is gone, and a test beside this one could find it "in use".
+        port.setPortOpen(false);
         unplugBoard();
         if (terminal_ >= 0) close(terminal_);
     }

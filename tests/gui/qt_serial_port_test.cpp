@@ -15,6 +15,7 @@
 #include "comm_port_map.h"
 #include "event_loop.h"
 #include "qt_platform.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::gui {
 namespace {
@@ -174,8 +175,13 @@ struct OpenFailureCase {
 };
 
 TEST_F(QtSerialPortTest, AFailedOpenLeavesThePortClosedAndSaysWhy) {
+    // Missing in a directory of this test's own: QSerialPort locks even a missing
+    // device by its name, and a test beside this one opening the same name would
+    // hold that lock.
+    const test::TempDir dir;
+    const std::string missing = (dir / "no-such-port").string();
     for (const OpenFailureCase& c :
-         {OpenFailureCase{"missing", "/dev/tolvane-no-such-port", "no such device", PortFailure::Kind::NoDevice},
+         {OpenFailureCase{"missing", missing, "no such device", PortFailure::Kind::NoDevice},
           OpenFailureCase{"unmapped", "", "no serial device", PortFailure::Kind::NoPort}}) {
         QtSerialPort port;
         if (!c.device.empty()) port.bindPort(1, QString::fromStdString(c.device));

@@ -109,15 +109,32 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         const bool unplug = std::string(c.fault) == "Unplugged";
+        bool pulled = false;
+        QMetaObject::Connection pull;
         if (unplug) {
-            // Pulled out while the reply is on its way.
+            // A short image: an erased flash is read whole, 24 KB that would go on
+            // arriving for half a minute after the plug is back.
+            SequenceStore small;
+            small.SeqStepCount[0] = 3;
+            simulated.board().loadFlash(small);
+            // Pulled out while the reply is on its way: once the board has taken
+            // the request, from the event loop as a user's click comes.
             simulated.setPaced(true);
-            QTimer::singleShot(20, &window, [this, c] { fault(c.fault)->click(); });
+            pull = QObject::connect(&simulated, &gui::SimulatedPort::boardChanged, &window, [&, c] {
+                if (pulled || simulated.board().log().empty() || simulated.board().log().back() != "read")
+                    return;
+                pulled = true;
+                QMetaObject::invokeMethod(
+                    &window, [&, c] { fault(c.fault)->click(); }, Qt::QueuedConnection);
+            });
         } else {
             fault(c.fault)->click();
         }
         press(*c.command);
-        pumpFor(100);
+        QObject::disconnect(pull);
+        EXPECT_EQ(pulled, unplug);
+        // A lost link is told from the event loop, after the command has ended.
+        pumpUntil([&] { return messages.shown.size() >= c.messages.size(); });
         EXPECT_EQ(texts(), c.messages);
         EXPECT_EQ(form.ListSequence.lines(), lines);
         if (c.command == &form.CommandFlash) {
@@ -126,8 +143,9 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
         simulated.setPaced(false);
         fault(c.fault)->click();
         if (!routed.portOpen()) form.ComboPort.choose(0);
-        // Switched off again, the board answers as before.
-        pumpFor(1100);
+        // Switched off again, the board answers as before, once what it still
+        // had on its way is through.
+        ASSERT_TRUE(pumpUntil([&] { return !simulated.board().nextDue(); }));
         press(form.CommandErase);
         EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
     }

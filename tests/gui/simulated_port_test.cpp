@@ -15,7 +15,6 @@
 namespace tolvane::gui {
 namespace {
 
-using test::pumpFor;
 using test::pumpUntil;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,6 +41,10 @@ protected:
     }
     bool receives(std::size_t count) {
         return pumpUntil([&] { return received.size() >= count; });
+    }
+    // Until the board has nothing left to take or send: what was raised by then is all there is.
+    bool quiet() {
+        return pumpUntil([&] { return !port.board().nextDue(); });
     }
 
     SimulatedPort port;
@@ -74,7 +77,7 @@ TEST_F(SimulatedPortTest, BytesArrivingWhileAHandlerWaitsAreRaisedAfterIt) {
         waited = true;
         // The second answer arrives while this handler waits.
         port.output({board::kEraseFrame});
-        pumpFor(10);
+        EXPECT_TRUE(pumpUntil([&] { return port.inBufferCount() > 0; }));
     };
     port.output({board::kEraseFrame});
     EXPECT_TRUE(receives(2));
@@ -103,7 +106,7 @@ TEST_F(SimulatedPortTest, ReadReplyIsRaisedOnlyOnceTheHeaderIsThere) {
         port.setRThreshold(board::kReadHeaderBytes);
         port.output({board::kReadFrame});
         EXPECT_TRUE(pumpUntil([&] { return port.inBufferCount() + read == c.sent; }));
-        pumpFor(10);
+        EXPECT_TRUE(quiet());
         EXPECT_EQ(reads, c.reads);
     }
 }
@@ -131,9 +134,9 @@ TEST_F(SimulatedPortTest, OpeningDropsWhatArrivedBefore) {
     ASSERT_TRUE(pumpUntil([&] { return port.inBufferCount() == 1; }));
     port.setPortOpen(false);
     port.sendStray(10);
-    pumpFor(10);
+    EXPECT_TRUE(quiet());
     port.setPortOpen(true);
-    pumpFor(10);
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(port.inBufferCount(), 0);
 }
 
@@ -142,7 +145,7 @@ TEST_F(SimulatedPortTest, UnpluggingLosesTheLinkOnceAndPluggingInBringsItBack) {
     EXPECT_FALSE(port.portOpen());
     // Told from the event loop, since the handler shows a message box.
     EXPECT_EQ(linksLost, 0);
-    pumpFor(20);
+    EXPECT_TRUE(pumpUntil([&] { return linksLost > 0; }));
     EXPECT_EQ(linksLost, 1);
 
     port.setPortOpen(true);
@@ -161,7 +164,7 @@ TEST_F(SimulatedPortTest, ABoardThatVanishesByItselfStaysGone) {
     port.board().settings().vanishAfter = 1;
     port.output({board::kControlOnFrame, board::kEraseFrame});
     EXPECT_FALSE(port.portOpen());
-    pumpFor(20);
+    EXPECT_TRUE(pumpUntil([&] { return linksLost > 0; }));
     EXPECT_EQ(linksLost, 1);
     EXPECT_TRUE(received.empty());
     port.setUnplugged(false);
@@ -188,7 +191,7 @@ TEST_F(SimulatedPortTest, PacedAnswersTakeLineTimeAndIdleArmsNoTimer) {
     ASSERT_TRUE(receives(1));
     // The acknowledgement takes a byte time on the line at least.
     EXPECT_GE(clock.nsecsElapsed(), sim::kByteTime.count());
-    pumpFor(5);
+    ASSERT_TRUE(quiet());
     for (const QTimer* timer : port.findChildren<QTimer*>()) EXPECT_FALSE(timer->isActive());
 }
 
@@ -259,6 +262,8 @@ TEST_F(RoutingPortTest, AFailedOpenReportsTheLineItTried) {
 
 TEST_F(RoutingPortTest, EventsOfBothLinesReachTheProgram) {
     for (test::FakeSerialPort* line : {&real, &simulated}) {
+        // Each open, as a line must be to raise anything.
+        line->open = true;
         line->rThreshold = 1;
         line->receive({1});
         line->unplug();

@@ -9,6 +9,7 @@
 
 #include "app/form1.h"
 #include "fakes/fake_platform.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::test {
 
@@ -33,13 +34,13 @@ void fillStore(Form1& form, int steps, Duration durationOf) {
 
 // What "Save Buffer" writes, as bytes; its message is taken away.
 inline std::string savedFile(Form1& form, FakeFileDialog& dialog, FakeMessages& messages) {
-    const auto path = std::filesystem::temp_directory_path() / "tolvane-test-save.dat";
+    const TempDir dir;
+    const auto path = dir / "saved.dat";
     dialog.answers.push_back(path.string());
     form.SaveBuffer.click();
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    std::filesystem::remove(path);
     messages.takeTexts();
     return bytes.str();
 }
