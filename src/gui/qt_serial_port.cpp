@@ -7,6 +7,7 @@
 #endif
 
 #include <QFile>
+#include <cerrno>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QStringList>
@@ -89,10 +90,16 @@ void QtSerialPort::recordOpenFailure(const QString& device) {
             break;
         case QSerialPort::PermissionError:
 #ifdef Q_OS_UNIX
-            // Another program's lock on the device comes as a permission error too.
+            // Another program's lock on the device comes as a permission error
+            // too, even for a device that is not there.
             if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0) {
                 failure_.kind = PortFailure::Kind::Busy;
                 failure_.reason = "the device is in use";
+                break;
+            }
+            if (errno == ENOENT) {
+                failure_.kind = PortFailure::Kind::NoDevice;
+                failure_.reason = "no such device";
                 break;
             }
 #endif
