@@ -181,9 +181,14 @@ void BoardWindow::refresh() {
 void BoardWindow::refreshFlash() {
     const sim::Flash& flash = port_.board().flash();
     const bool blank = erased(flash);
-    flashBar_->setValue(blank ? 0 : flash.storedBytes());
-    flashBar_->setFormat(blank ? QStringLiteral("Erased")
-                               : QStringLiteral("%1 of %2 bytes").arg(flash.storedBytes()).arg(kFlashBytes));
+    // Programming that broke off leaves a table for more than the image holds.
+    const bool partial = !blank && flash.writtenBytes() < flash.storedBytes();
+    flashBar_->setValue(blank ? 0 : flash.writtenBytes());
+    flashBar_->setFormat(blank     ? QStringLiteral("Erased")
+                         : partial ? QStringLiteral("%1 of %2 bytes written")
+                                         .arg(flash.writtenBytes())
+                                         .arg(flash.storedBytes())
+                                   : QStringLiteral("%1 of %2 bytes").arg(flash.storedBytes()).arg(kFlashBytes));
     const QString dim = palette().color(QPalette::Disabled, QPalette::WindowText).name();
     for (int seq = 0; seq < kSequences; ++seq) {
         const int steps = flash.stepCount(seq);

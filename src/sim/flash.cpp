@@ -21,10 +21,13 @@ Flash Flash::fromStore(const SequenceStore& store) {
 void Flash::erase() {
     header_.fill(0xFF);
     image_.fill(0xFF);
+    written_ = 0;
 }
 
 void Flash::setImageByte(int index, std::uint8_t byte) {
-    if (index >= 0 && index < kFlashBytes) image_[index] = byte;
+    if (index < 0 || index >= kFlashBytes) return;
+    image_[index] = byte;
+    if (index == written_) ++written_;
 }
 
 int Flash::storedBytes() const { return std::min(totalBytes(), kFlashBytes); }

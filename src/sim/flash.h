@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -22,7 +23,11 @@ public:
 
     // Every byte reads 255 afterwards, as erased flash does.
     void erase();
-    void setHeader(const Header& header) { header_ = header; }
+    // A new header starts a new image: nothing of it is written yet.
+    void setHeader(const Header& header) {
+        header_ = header;
+        written_ = 0;
+    }
     // Bytes past the capacity are dropped.
     void setImageByte(int index, std::uint8_t byte);
 
@@ -30,6 +35,9 @@ public:
     int totalBytes() const { return word(0); }
     // The part of the announced image the flash can hold.
     int storedBytes() const;
+    // The image bytes written since the header, as far as the first one missing:
+    // fewer than stored when programming broke off.
+    int writtenBytes() const { return std::min(written_, storedBytes()); }
     int stepCount(int sequence) const { return word(2 + 4 * sequence); }
     int stepOffset(int sequence) const { return word(4 + 4 * sequence); }
     // Whether the sequence has steps and all of them lie within the stored image.
@@ -44,6 +52,7 @@ private:
     // A board without a sequence file holds an empty but valid flash: no bytes, no steps.
     Header header_{};
     Image image_{};
+    int written_ = 0;
 };
 
 }  // namespace tolvane::sim

@@ -17,6 +17,7 @@
 #include "board_view.h"
 #include "event_loop.h"
 #include "link/board_protocol.h"
+#include "link/flash_image.h"
 #include "simulated_port.h"
 
 namespace tolvane::gui {
@@ -112,6 +113,13 @@ TEST_F(BoardWindowTest, StatusShowsControlPlayerAndFlash) {
     EXPECT_EQ(label("PcControl"), "PC control: off");
     EXPECT_EQ(label("Player"), "Not playing");
     EXPECT_EQ(bar->text().toStdString(), "Erased");
+
+    // Programming broken off after one step: what the flash holds, not what it was to hold.
+    std::vector<std::uint8_t> program = programHeader(tableOf(store));
+    program.resize(program.size() + kBytesPerStep, 7);
+    send(program);
+    EXPECT_EQ(bar->value(), kBytesPerStep);
+    EXPECT_EQ(bar->text().toStdString(), "14 of 42 bytes written");
 }
 
 TEST_F(BoardWindowTest, EachFaultBoxSwitchesItsFault) {
