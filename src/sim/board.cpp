@@ -37,7 +37,25 @@ std::vector<std::uint8_t> Board::takeOutput(TimePoint now) {
     return out;
 }
 
+void Board::drip(TimePoint now) {
+    const auto& d = settings_.drip;
+    if (!d || vanished_) return;
+    if (!nextDripAt_) nextDripAt_ = now;
+    if (d->every.count() == 0) {
+        // Back to back: enough to keep the line busy, never an endless queue.
+        while (output_.size() < 1024) send(d->byte, now);
+        nextDripAt_ = now;
+        return;
+    }
+    for (int n = 0; *nextDripAt_ <= now && n < 1024; ++n) {
+        send(d->byte, *nextDripAt_);
+        *nextDripAt_ += d->every;
+    }
+    if (*nextDripAt_ <= now) nextDripAt_ = now + d->every;
+}
+
 void Board::advance(TimePoint now) {
+    drip(now);
     // Input and player steps in the order of their times, so a stop ends the
     // player before any step that falls after it.
     while (!vanished_) {
@@ -65,6 +83,7 @@ std::optional<TimePoint> Board::nextDue() const {
     if (!input_.empty()) consider(input_.front().at);
     if (!output_.empty()) consider(output_.front().at);
     if (player_.playing) consider(nextStepAt_);
+    if (settings_.drip && nextDripAt_ && settings_.drip->every.count() > 0) consider(*nextDripAt_);
     return due;
 }
 

@@ -89,6 +89,7 @@ private:
     void send(std::uint8_t byte, TimePoint readyAt);
     void startPlaying(int sequence, TimePoint at);
     void playStep(int step, TimePoint at);
+    void drip(TimePoint now);
     bool vanishDue() const;
     std::chrono::milliseconds frameTimeout() const;
     void record(std::string line);
@@ -99,6 +100,7 @@ private:
     bool pcControl_ = false;
     Player player_;
     TimePoint nextStepAt_;
+    std::optional<TimePoint> nextDripAt_;
     bool vanished_ = false;
     std::deque<std::string> log_;
     std::uint64_t changes_ = 0;

@@ -23,6 +23,13 @@ struct BoardSettings {
     std::optional<int> stopReplyAfter;
     // A read reply announces this many image bytes more than it sends.
     std::optional<int> announceExtra;
+    // A byte sent unasked again and again, from the start: line noise, a chatty board.
+    struct Drip {
+        std::uint8_t byte = 0;
+        // 0: back to back, as fast as the line takes them.
+        std::chrono::milliseconds every{0};
+    };
+    std::optional<Drip> drip;
     // After taking this many bytes in all the board vanishes.
     std::optional<int> vanishAfter;
 };

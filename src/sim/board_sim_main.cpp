@@ -35,6 +35,7 @@ constexpr const char* kUsage =
     "  --no-ack                never acknowledge\n"
     "  --wrong-ack BYTE        acknowledge with BYTE instead of 255\n"
     "  --stray BYTE            send BYTE unasked when the device is first opened\n"
+    "  --drip BYTE,MS          send BYTE unasked every MS ms (0: as fast as the line takes)\n"
     "  --stop-reply-after K    break off a read reply after K bytes\n"
     "  --announce-extra K      a read reply announces K image bytes it never sends\n"
     "  --vanish-after K        vanish after taking K bytes: close the device and exit\n"
@@ -74,6 +75,7 @@ Options parseOptions(int argc, char** argv) {
         kNoAck,
         kWrongAck,
         kStray,
+        kDrip,
         kStopReply,
         kAnnounce,
         kVanish,
@@ -87,6 +89,7 @@ Options parseOptions(int argc, char** argv) {
         {"no-ack", no_argument, nullptr, kNoAck},
         {"wrong-ack", required_argument, nullptr, kWrongAck},
         {"stray", required_argument, nullptr, kStray},
+        {"drip", required_argument, nullptr, kDrip},
         {"stop-reply-after", required_argument, nullptr, kStopReply},
         {"announce-extra", required_argument, nullptr, kAnnounce},
         {"vanish-after", required_argument, nullptr, kVanish},
@@ -116,6 +119,14 @@ Options parseOptions(int argc, char** argv) {
             case kStray:
                 o.stray = static_cast<std::uint8_t>(number("--stray", arg, 0, 255));
                 break;
+            case kDrip: {
+                const std::size_t comma = arg.find(',');
+                if (comma == std::string_view::npos) fail("--drip: '" + std::string(arg) + "' is not BYTE,MS");
+                o.settings.drip = BoardSettings::Drip{
+                    static_cast<std::uint8_t>(number("--drip", arg.substr(0, comma), 0, 255)),
+                    std::chrono::milliseconds(number("--drip", arg.substr(comma + 1), 0, 3'600'000))};
+                break;
+            }
             case kStopReply:
                 o.settings.stopReplyAfter = number("--stop-reply-after", arg, 0, kMaxCount);
                 break;

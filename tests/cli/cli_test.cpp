@@ -184,6 +184,83 @@ TEST_F(CliTest, ReadWritesIntoWhatTheOutputIsWithoutReplacingIt) {
     EXPECT_TRUE(check.out.contains("Note: 2 lines after the last sequence ignored.")) << check.out.toStdString();
 }
 
+// Each case was once reported done, waited for ever or lost the user's file.
+TEST_F(CliTest, NothingIsReportedDoneThatWasNot) {
+    const QString two = writeFile("two.dat", writeSequenceFile(store({2})));
+    const QString empty = writeFile("empty.dat", writeSequenceFile(store({})));
+    const QString full = writeFile("full.dat", writeSequenceFile(store({256})));
+    struct Case {
+        const char* what;
+        QStringList sim;
+        QStringList command;
+        int code;
+        QString says;
+        QString neverSays;
+    };
+    const Case cases[] = {
+        {"gone before the image's tail", {"--vanish-after", "70"}, {"program", two}, 1,
+         "The board's flash may be partly written.", "Programmed"},
+        {"a stray byte is no acknowledgement", {"--stray", "255", "--no-ack"}, {"erase"}, 1,
+         "The board did not answer within 1 s.", "Erased"},
+        {"a stray byte is no reply", {"--stray", "0", "--flash", full}, {"read", "-o", "read.dat"}, 0,
+         "Read 256 steps", "Error"},
+        {"a board that keeps saying 255", {"--drip", "255,2"}, {"program", two}, 1, "did not answer", "Programmed"},
+        {"wrong answers hold off no deadline", {"--wrong-ack", "0", "--drip", "0,700"}, {"erase"}, 1,
+         "It answered 0x00 instead of the acknowledgement.", "Erased"},
+        {"a flood holds off no deadline", {"--no-ack", "--drip", "0,0"}, {"erase"}, 1, "did not answer", "Erased"},
+        {"an empty store verifies empty", {}, {"program", empty, "--verify"}, 0,
+         "Verified: the board holds what was sent.", "failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startSim(c.sim);
+        QElapsedTimer clock;
+        clock.start();
+        const CliRun r = cli(c.command + QStringList{"--port", device, "--timeout", "1"});
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE((r.out + r.err).contains(c.says)) << (r.out + r.err).toStdString();
+        EXPECT_FALSE(r.out.contains(c.neverSays)) << r.out.toStdString();
+        EXPECT_LT(clock.elapsed(), 6000);
+        TearDown();
+    }
+    QFile read(dir.filePath("read.dat"));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll().toStdString(), writeSequenceFile(store({256})));
+}
+
+TEST_F(CliTest, AnErasedBoardReadsAsSuchAtOnce) {
+    startSim();
+    ASSERT_EQ(cli({"erase", "--port", device}).code, 0);
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun r = cli({"read", "--port", device, "-o", "never.dat"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("The board's flash is erased or corrupted")) << r.err.toStdString();
+    EXPECT_LT(clock.elapsed(), 3000) << "no wait for a deadline";
+    EXPECT_FALSE(QFile::exists(dir.filePath("never.dat")));
+}
+
+TEST_F(CliTest, AClosedOutputEndsNeitherTheTransferNorTheProgramBySignal) {
+    startSim();
+    const QString file = writeFile("full.dat", writeSequenceFile(store({256, 256})));
+    QProcess p;
+    p.start(TOLVANE_CLI, {"program", file, "--port", device});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // As "| head -c1" does once it has its byte.
+    p.closeReadChannel(QProcess::StandardOutput);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(sim->waitForLine("program 7168 bytes"));
+}
+
+TEST_F(CliTest, AFullDiskIsNamedAndTheOutputKept) {
+    startSim({"--flash", TOLVANE_TEST_DATA "/example.dat"});
+    const CliRun r = cli({"read", "--port", device, "-o", "/dev/full"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("/dev/full: cannot be written: No space left on device")) << r.err.toStdString();
+}
+
 TEST_F(CliTest, CtrlCEndsATransferCleanly) {
     startSim({"--paced"});
     const QString file = writeFile("big.dat", writeSequenceFile(store({256, 256})));
