@@ -124,6 +124,67 @@ TEST_F(FlashTest, EraseEndsOnItsAcknowledgementOrOnAbort) {
     expectIdleLink();
 }
 
+// 10 s of 50 ms passes: a board that sends nothing useful ends every wait.
+TEST_F(FlashTest, ASilentBoardEndsTheWaitAndSaysWhatItMeansForTheFlash) {
+    struct Case {
+        const char* what;
+        CommandButton Form1::*button;
+        std::function<void(FlashTest&)> board;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"erase", &Form1::CommandErase, [](FlashTest&) {},
+         {"No Answer from the Board! The flash may be erased."}},
+        {"erase, answered wrongly", &Form1::CommandErase,
+         [](FlashTest& t) {
+             for (int k = 0; k < 30; ++k) {
+                 t.idle(9);
+                 t.reply({0});
+             }
+         },
+         {"No Answer from the Board! It answered 0x00 instead of the acknowledgement. The flash may be erased."}},
+        {"programming after the erase", &Form1::CommandFlash, [](FlashTest& t) { t.reply({255}); },
+         {"Data Flash Erased", "No Answer from the Board! The flash may be erased and partly written."}},
+        {"read", &Form1::CommandRead, [](FlashTest&) {}, {"No Answer from the Board!"}},
+    };
+    load({3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script.clear();
+        if (f().transfer.draining) idle(2);
+        c.board(*this);
+        const int before = fakes.pump.passes;
+        idle(400);
+        (f().*c.button).click();
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_NEAR(fakes.pump.passes - before, 200, 40) << "10 s, not more";
+        EXPECT_EQ(f().lastTransfer().outcome, TransferOutcome::NoAnswer);
+        expectIdleLink();
+    }
+}
+
+TEST_F(FlashTest, AReadStartedWhileTheBoardStillTalksWaitsForQuiet) {
+    load({1});
+    const Bytes r = readReply({1}, record(3, 0, 5));
+    // The first read is aborted halfway; the board sends the rest anyway.
+    reply(Bytes(r.begin(), r.begin() + 70));
+    abort();
+    f().CommandRead.click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Reading Error!"});
+    script.clear();
+    reply(Bytes(r.begin() + 70, r.end()));
+    idle(2);
+    // Only once the line is quiet does the request go out, and the reply is the new one.
+    script.push_back([this, r] {
+        EXPECT_EQ(sent(), Bytes{6});
+        fakes.port.receive(r);
+    });
+    sent();
+    f().CommandRead.click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(f().data.store.SeqData[0].Positions[0][0], 3);
+}
+
 TEST_F(FlashTest, CommandsThatNeedTheBoardReportTheMissingConnection) {
     FormTest::restart();
     fakes.port.open = false;
