@@ -1,4 +1,4 @@
-#include "activity_port.h"
+#include "cli/activity_port.h"
 
 namespace tolvane::cli {
 

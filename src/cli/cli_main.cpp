@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "board_session.h"
-#include "cli_arguments.h"
+#include "cli/board_session.h"
+#include "cli/cli_arguments.h"
 
 namespace {
 

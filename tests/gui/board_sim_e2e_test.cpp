@@ -7,7 +7,7 @@
 #include "app/form1.h"
 #include "event_loop.h"
 #include "fakes/fake_platform.h"
-#include "qt_platform.h"
+#include "gui/qt_platform.h"
 #include "support/board_sim_process.h"
 #include "support/form_helpers.h"
 

@@ -1,4 +1,4 @@
-#include "board_window.h"
+#include "gui/board_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "board_view.h"
 #include "event_loop.h"
+#include "gui/board_view.h"
 #include "link/board_protocol.h"
-#include "simulated_port.h"
+#include "qt/simulated_port.h"
 
 namespace tolvane::gui {
 namespace {

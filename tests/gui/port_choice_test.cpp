@@ -10,9 +10,9 @@
 #include "app/form1.h"
 #include "event_loop.h"
 #include "fakes/fake_platform.h"
-#include "main_window.h"
-#include "port_combo_box.h"
-#include "qt_platform.h"
+#include "gui/main_window.h"
+#include "gui/port_combo_box.h"
+#include "gui/qt_platform.h"
 
 namespace tolvane::test {
 namespace {

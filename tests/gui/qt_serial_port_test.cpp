@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "comm_port_map.h"
 #include "event_loop.h"
-#include "qt_platform.h"
+#include "gui/qt_platform.h"
+#include "qt/comm_port_map.h"
 
 namespace tolvane::gui {
 namespace {

@@ -5,9 +5,9 @@
 #include <QString>
 #include <map>
 
-#include "comm_port_map.h"
 #include "controls/receive_events.h"
 #include "controls/serial_port.h"
+#include "qt/comm_port_map.h"
 
 namespace tolvane::gui {
 

@@ -1,4 +1,4 @@
-#include "qt_serial_port.h"
+#include "qt/qt_serial_port.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <QSerialPortInfo>
 #include <QStringList>
 
-#include "comm_port_map.h"
+#include "qt/comm_port_map.h"
 
 namespace tolvane::gui {
 
