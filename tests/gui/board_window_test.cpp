@@ -12,10 +12,10 @@
 #include <functional>
 #include <string>
 
-#include "event_loop.h"
 #include "gui/board_view.h"
 #include "link/board_protocol.h"
 #include "qt/simulated_port.h"
+#include "support/event_loop.h"
 
 namespace tolvane::gui {
 namespace {
