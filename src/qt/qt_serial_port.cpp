@@ -59,7 +59,8 @@ void QtSerialPort::setPortOpen(bool open) {
     }
     const QString device = deviceForPort(commPort_);
     if (device.isEmpty()) {
-        failure_ = {{}, "no serial device"};
+        failure_ = {};
+        failure_.reason = "no serial device";
         return;
     }
     port_.setPortName(device);
@@ -74,7 +75,8 @@ void QtSerialPort::setPortOpen(bool open) {
 }
 
 void QtSerialPort::recordOpenFailure(const QString& device) {
-    failure_ = {device.toStdString(), {}};
+    failure_ = {};
+    failure_.device = device.toStdString();
     switch (port_.error()) {
         case QSerialPort::DeviceNotFoundError:
             failure_.reason = "no such device";
