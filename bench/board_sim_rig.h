@@ -19,8 +19,8 @@
 
 #include "app/form1.h"
 #include "fakes/fake_platform.h"
-#include "main_window.h"
-#include "qt_platform.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
 #include "support/board_sim_process.h"
 #include "support/form_helpers.h"
 

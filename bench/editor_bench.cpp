@@ -6,7 +6,7 @@
 
 #include "app/form1.h"
 #include "fakes/fake_platform.h"
-#include "main_window.h"
+#include "gui/main_window.h"
 
 namespace {
 

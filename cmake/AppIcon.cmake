@@ -26,10 +26,11 @@ function(tolvane_add_app_icon target)
       COMMENT "Drawing the ${size} px icon"
       VERBATIM)
     list(APPEND pngs ${png})
-    install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${TOLVANE_APP_ID}.png)
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${TOLVANE_APP_ID}.png)
   endforeach()
 
   set_source_files_properties(${TOLVANE_ICON_SVG} PROPERTIES QT_RESOURCE_ALIAS tolvane.svg)
   qt_add_resources(${target} "icons" PREFIX "/icons" BASE ${dir} FILES ${pngs} ${TOLVANE_ICON_SVG})
-  install(FILES ${TOLVANE_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps)
+  install(FILES ${TOLVANE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endfunction()

@@ -3,9 +3,10 @@
 include(${CMAKE_CURRENT_LIST_DIR}/AppIcon.cmake)
 
 if(TARGET tolvane)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TOLVANE_APP_ID}.desktop DESTINATION share/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TOLVANE_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/tolvane RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # The metadata names the programs the build has (each installs itself);
 # deferred to the end of the top-level directory, so that all of them are known
@@ -21,7 +22,8 @@ function(tolvane_install_metainfo)
     set(TOLVANE_METAINFO_BINARIES "${binaries}")
     configure_file(${PROJECT_SOURCE_DIR}/packaging/${TOLVANE_APP_ID}.metainfo.xml.in
                    ${PROJECT_BINARY_DIR}/packaging/${TOLVANE_APP_ID}.metainfo.xml @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/packaging/${TOLVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/${TOLVANE_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tolvane_install_metainfo)

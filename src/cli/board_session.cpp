@@ -1,16 +1,16 @@
-#include "board_session.h"
+#include "cli/board_session.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
-#include "comm_port_map.h"
+#include "cli/interrupts.h"
+#include "cli/verify.h"
 #include "files/file_access.h"
 #include "files/sequence_file.h"
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
-#include "interrupts.h"
-#include "verify.h"
+#include "qt/comm_port_map.h"
 
 namespace tolvane::cli {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "cli_arguments.h"
-#include "progress_printer.h"
-#include "qt_event_pump.h"
-#include "qt_periodic_timer.h"
-#include "qt_regional_settings.h"
-#include "qt_serial_port.h"
+#include "cli/cli_arguments.h"
+#include "cli/progress_printer.h"
+#include "qt/qt_event_pump.h"
+#include "qt/qt_periodic_timer.h"
+#include "qt/qt_regional_settings.h"
+#include "qt/qt_serial_port.h"
 
 namespace tolvane::cli {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "app/version.h"
-#include "board_session.h"
-#include "cli_arguments.h"
-#include "interrupts.h"
+#include "cli/board_session.h"
+#include "cli/cli_arguments.h"
+#include "cli/interrupts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "verify.h"
+#include "cli/verify.h"
 
 #include "link/flash_image.h"
 

@@ -1,4 +1,4 @@
-#include "bindings.h"
+#include "gui/bindings.h"
 
 #include <QAction>
 #include <QComboBox>

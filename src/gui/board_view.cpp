@@ -1,4 +1,4 @@
-#include "board_view.h"
+#include "gui/board_view.h"
 
 #include <QLocale>
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "board.h"
 #include "model/constants.h"
+#include "sim/board.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "board_window.h"
+#include "gui/board_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "board_view.h"
-#include "simulated_port.h"
+#include "gui/board_view.h"
+#include "qt/simulated_port.h"
 
 namespace tolvane::gui {
 

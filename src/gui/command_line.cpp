@@ -1,8 +1,8 @@
-#include "command_line.h"
+#include "gui/command_line.h"
 
 #include <QCommandLineParser>
 
-#include "comm_port_map.h"
+#include "qt/comm_port_map.h"
 
 namespace tolvane::gui {
 

@@ -1,4 +1,4 @@
-#include "dialog_interp_host.h"
+#include "gui/dialog_interp_host.h"
 
 #include <QPushButton>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "app/form1.h"
-#include "dialog_interp_widget.h"
+#include "gui/dialog_interp_widget.h"
 
 class QWidget;
 

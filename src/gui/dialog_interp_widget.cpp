@@ -1,4 +1,4 @@
-#include "dialog_interp_widget.h"
+#include "gui/dialog_interp_widget.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "bindings.h"
+#include "gui/bindings.h"
 
 namespace tolvane::gui {
 

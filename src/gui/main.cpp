@@ -10,15 +10,15 @@
 #include <optional>
 
 #include "app/form1.h"
-#include "app_icon.h"
-#include "board_window.h"
-#include "command_line.h"
-#include "main_window.h"
-#include "qt_file_dialog.h"
-#include "qt_platform.h"
-#include "signal_closer.h"
-#include "routing_port.h"
-#include "simulated_port.h"
+#include "gui/app_icon.h"
+#include "gui/board_window.h"
+#include "gui/command_line.h"
+#include "gui/main_window.h"
+#include "gui/qt_file_dialog.h"
+#include "gui/qt_platform.h"
+#include "qt/signal_closer.h"
+#include "qt/routing_port.h"
+#include "qt/simulated_port.h"
 
 namespace {
 

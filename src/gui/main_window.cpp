@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "gui/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,10 +15,10 @@
 #include <QSlider>
 #include <QStyle>
 
-#include "bindings.h"
-#include "dialog_interp_host.h"
-#include "port_combo_box.h"
-#include "step_list_widget.h"
+#include "gui/bindings.h"
+#include "gui/dialog_interp_host.h"
+#include "gui/port_combo_box.h"
+#include "gui/step_list_widget.h"
 
 namespace tolvane::gui {
 

@@ -1,6 +1,6 @@
-#include "port_combo_box.h"
+#include "gui/port_combo_box.h"
 
-#include "bindings.h"
+#include "gui/bindings.h"
 
 namespace tolvane::gui {
 

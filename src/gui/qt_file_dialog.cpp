@@ -1,9 +1,9 @@
-#include "qt_file_dialog.h"
+#include "gui/qt_file_dialog.h"
 
 #include <QFile>
 #include <QFileDialog>
 
-#include "bindings.h"
+#include "gui/bindings.h"
 
 namespace tolvane::gui {
 

@@ -1,8 +1,8 @@
-#include "qt_platform.h"
+#include "gui/qt_platform.h"
 
 #include <QMessageBox>
 
-#include "bindings.h"
+#include "gui/bindings.h"
 
 namespace tolvane::gui {
 

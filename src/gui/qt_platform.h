@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls/message_boxes.h"
-#include "qt_event_pump.h"
-#include "qt_periodic_timer.h"
-#include "qt_regional_settings.h"
-#include "qt_serial_port.h"
+#include "qt/qt_event_pump.h"
+#include "qt/qt_periodic_timer.h"
+#include "qt/qt_regional_settings.h"
+#include "qt/qt_serial_port.h"
 
 class QWidget;
 

@@ -1,11 +1,11 @@
-#include "step_list_widget.h"
+#include "gui/step_list_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
-#include "bindings.h"
+#include "gui/bindings.h"
 
 namespace tolvane::gui {
 

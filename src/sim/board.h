@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "board_settings.h"
-#include "flash.h"
 #include "model/constants.h"
 #include "model/sequence_data.h"
-#include "time_point.h"
+#include "sim/board_settings.h"
+#include "sim/flash.h"
+#include "sim/time_point.h"
 
 namespace tolvane::sim {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "board.h"
 #include "files/sequence_file.h"
-#include "pty_server.h"
+#include "sim/board.h"
+#include "sim/pty_server.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board.h"
+#include "sim/board.h"
 
 namespace tolvane::sim {
 

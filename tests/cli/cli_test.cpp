@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 
+#include "cli/verify.h"
 #include "files/sequence_file.h"
 #include "support/board_sim_process.h"
-#include "verify.h"
 
 namespace tolvane::test {
 namespace {

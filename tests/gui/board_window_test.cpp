@@ -1,4 +1,4 @@
-#include "board_window.h"
+#include "gui/board_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <functional>
 #include <string>
 
-#include "board_view.h"
-#include "event_loop.h"
+#include "gui/board_view.h"
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
-#include "simulated_port.h"
+#include "qt/simulated_port.h"
+#include "support/event_loop.h"
 
 namespace tolvane::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialog_interp_widget.h"
+#include "gui/dialog_interp_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "fakes/form_fixture.h"
-#include "main_window.h"
+#include "gui/main_window.h"
 
 namespace tolvane::test {
 namespace {

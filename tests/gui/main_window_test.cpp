@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "gui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "fakes/form_fixture.h"
-#include "step_list_widget.h"
+#include "gui/step_list_widget.h"
 
 namespace tolvane::test {
 namespace {

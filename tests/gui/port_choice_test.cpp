@@ -8,11 +8,11 @@
 #include <QTest>
 
 #include "app/form1.h"
-#include "event_loop.h"
 #include "fakes/fake_platform.h"
-#include "main_window.h"
-#include "port_combo_box.h"
-#include "qt_platform.h"
+#include "gui/main_window.h"
+#include "gui/port_combo_box.h"
+#include "gui/qt_platform.h"
+#include "support/event_loop.h"
 
 namespace tolvane::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "port_combo_box.h"
+#include "gui/port_combo_box.h"
 
 #include <gtest/gtest.h>
 

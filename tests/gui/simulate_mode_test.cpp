@@ -6,13 +6,13 @@
 #include <QTimer>
 
 #include "app/form1.h"
-#include "board_view.h"
-#include "board_window.h"
-#include "event_loop.h"
 #include "fakes/fake_platform.h"
-#include "qt_platform.h"
-#include "routing_port.h"
-#include "simulated_port.h"
+#include "gui/board_view.h"
+#include "gui/board_window.h"
+#include "gui/qt_platform.h"
+#include "qt/routing_port.h"
+#include "qt/simulated_port.h"
+#include "support/event_loop.h"
 #include "support/form_helpers.h"
 
 namespace tolvane::test {

@@ -1,4 +1,4 @@
-#include "step_list_widget.h"
+#include "gui/step_list_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 
 #include "fakes/form_fixture.h"
-#include "main_window.h"
+#include "gui/main_window.h"
 
 namespace tolvane::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "app_icon.h"
+#include "gui/app_icon.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "qt/qt_serial_port.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -12,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "comm_port_map.h"
-#include "event_loop.h"
-#include "qt_platform.h"
+#include "qt/comm_port_map.h"
+#include "qt/qt_periodic_timer.h"
+#include "support/event_loop.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::gui {

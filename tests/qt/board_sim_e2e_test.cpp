@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "app/form1.h"
-#include "event_loop.h"
 #include "fakes/fake_platform.h"
-#include "qt_platform.h"
+#include "qt/qt_event_pump.h"
+#include "qt/qt_periodic_timer.h"
+#include "qt/qt_serial_port.h"
 #include "support/board_sim_process.h"
+#include "support/event_loop.h"
 #include "support/form_helpers.h"
 #include "support/temp_dir.h"
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <map>
 
-#include "comm_port_map.h"
 #include "controls/receive_events.h"
 #include "controls/serial_port.h"
+#include "qt/comm_port_map.h"
 
 namespace tolvane::gui {
 

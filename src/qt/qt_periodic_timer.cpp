@@ -1,4 +1,4 @@
-#include "qt_periodic_timer.h"
+#include "qt/qt_periodic_timer.h"
 
 #include <algorithm>
 #include <chrono>

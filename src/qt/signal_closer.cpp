@@ -1,4 +1,4 @@
-#include "signal_closer.h"
+#include "qt/signal_closer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

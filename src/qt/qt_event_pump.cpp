@@ -1,4 +1,4 @@
-#include "qt_event_pump.h"
+#include "qt/qt_event_pump.h"
 
 #include <QCoreApplication>
 

@@ -6,11 +6,11 @@
 #include <deque>
 #include <vector>
 
-#include "board.h"
 #include "controls/receive_events.h"
 #include "controls/serial_port.h"
 #include "link/board_protocol.h"
 #include "model/constants.h"
+#include "sim/board.h"
 
 namespace tolvane::gui {
 

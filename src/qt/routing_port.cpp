@@ -1,4 +1,4 @@
-#include "routing_port.h"
+#include "qt/routing_port.h"
 
 namespace tolvane::gui {
 

@@ -1,4 +1,4 @@
-#include "simulated_port.h"
+#include "qt/simulated_port.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "qt_regional_settings.h"
+#include "qt/qt_regional_settings.h"
 
 #include <QLocale>
 

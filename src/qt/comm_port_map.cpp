@@ -1,4 +1,4 @@
-#include "comm_port_map.h"
+#include "qt/comm_port_map.h"
 
 #include <algorithm>
 #include <tuple>

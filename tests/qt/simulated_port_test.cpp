@@ -1,4 +1,4 @@
-#include "simulated_port.h"
+#include "qt/simulated_port.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "event_loop.h"
 #include "fakes/fake_platform.h"
 #include "link/board_protocol.h"
-#include "routing_port.h"
+#include "qt/routing_port.h"
+#include "support/event_loop.h"
 
 namespace tolvane::gui {
 namespace {

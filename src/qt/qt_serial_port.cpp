@@ -1,4 +1,4 @@
-#include "qt_serial_port.h"
+#include "qt/qt_serial_port.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
@@ -12,7 +12,7 @@
 #include <QSerialPortInfo>
 #include <QStringList>
 
-#include "comm_port_map.h"
+#include "qt/comm_port_map.h"
 
 namespace tolvane::gui {
 
@@ -66,7 +66,9 @@ void QtSerialPort::setPortOpen(bool open) {
     }
     const QString device = deviceForPort(commPort_);
     if (device.isEmpty()) {
-        failure_ = {PortFailure::Kind::NoPort, {}, "no serial device", {}};
+        failure_ = {};
+        failure_.kind = PortFailure::Kind::NoPort;
+        failure_.reason = "no serial device";
         return;
     }
     port_.setPortName(device);
