@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <csignal>
+
+namespace tolvane::test {
+namespace {
+
+// Whether the process has its own handler for the signal yet (the SigCgt mask).
+bool catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST(ProgramSignalsTest, TermIntAndHupCloseTheWindowCleanly) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(TOLVANE_PROGRAM, {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        QElapsedTimer clock;
+        clock.start();
+        while (!catches(program.processId(), signal) && clock.elapsed() < 10000) QThread::msleep(10);
+        ASSERT_TRUE(catches(program.processId(), signal));
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        clock.restart();
+        ASSERT_TRUE(program.waitForFinished(5000));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test
