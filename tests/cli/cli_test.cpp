@@ -273,6 +273,19 @@ TEST_F(CliTest, CtrlCEndsATransferCleanly) {
     EXPECT_LT(r.msAfterInterrupt, 3000) << "a whole image takes about 8 s";
 }
 
+TEST_F(CliTest, AReadRightAfterAnInterruptedOneWaitsForTheBoardToFinishTalking) {
+    const QString file = writeFile("steps.dat", writeSequenceFile(store({100})));
+    startSim({"--paced", "--flash", file});
+    const CliRun first = cli({"read", "--port", device, "-o", "first.dat"}, "Reading: ");
+    ASSERT_EQ(first.code, 1) << first.err.toStdString();
+    // The board still sends the rest of its reply for about a second.
+    const CliRun second = cli({"read", "--port", device, "-o", "second.dat"});
+    EXPECT_EQ(second.code, 0) << second.err.toStdString();
+    QFile read(dir.filePath("second.dat"));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll().toStdString(), writeSequenceFile(store({100})));
+}
+
 TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
     struct Case {
         QStringList args;

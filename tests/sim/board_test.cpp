@@ -1,5 +1,7 @@
 #include "sim/board.h"
 
+#include "link/board_protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -394,6 +396,26 @@ TEST(BoardFrameTest, AFrameLeftHalfwayEndsAfterASilence) {
     sendAll(board, {1, 2, 3});  // the PC gave up after three image bytes
     EXPECT_EQ(sendAll(board, {7}, t0 + milliseconds(500)), Bytes{}) << "still inside the image";
     EXPECT_EQ(sendAll(board, {7}, t0 + milliseconds(2000)), Bytes{255}) << "an erase again";
+}
+
+TEST(BoardFrameTest, AnyHalfReceivedCommandGivesWayToAReadAfterASilence) {
+    struct Case {
+        const char* what;
+        Bytes half;
+    };
+    const Case cases[] = {
+        {"position frame", {board::positionCode(3)}},
+        {"play frame", {board::kEmuStartFrame}},
+        {"program header", Bytes(programHeader({2}).begin(), programHeader({2}).begin() + 20)},
+        {"program image", concat(programHeader({2}), Bytes(9, 1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board board;
+        sendAll(board, c.half);
+        const Bytes reply = sendAll(board, {board::kReadFrame}, t0 + milliseconds(1500));
+        ASSERT_GE(reply.size(), std::size_t{66}) << "the read is answered";
+    }
 }
 
 }  // namespace
