@@ -19,7 +19,7 @@ namespace tolvane::gui {
 QtSerialPort::QtSerialPort() {
     QObject::connect(&port_, &QSerialPort::readyRead, [this] {
         // The board answers what it has received: what was sent before has crossed the line.
-        if (bytesWrittenAll()) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
+        if (port_.bytesToWrite() == 0) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
         raiseReceiveEvents();
     });
     // A vanished device floods read errors while the port still looks open,
@@ -165,8 +165,6 @@ std::chrono::nanoseconds QtSerialPort::byteTime() const {
     const qint32 baud = std::max<qint32>(port_.baudRate(), 1);
     return std::chrono::nanoseconds(1'000'000'000LL * bits / baud);
 }
-
-bool QtSerialPort::bytesWrittenAll() const { return port_.bytesToWrite() == 0; }
 
 int QtSerialPort::outBufferCount() const {
     if (!port_.isOpen()) return 0;

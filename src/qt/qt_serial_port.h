@@ -51,7 +51,6 @@ private:
     void loseLink();
     void raiseReceiveEvents();
     std::chrono::nanoseconds byteTime() const;
-    bool bytesWrittenAll() const;
 
     QSerialPort port_;
     std::map<int, QString> boundPorts_;
