@@ -10,6 +10,7 @@
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
 #include "interrupts.h"
+#include "sequence_export.h"
 #include "verify.h"
 
 namespace tolvane::cli {
@@ -64,6 +65,13 @@ int BoardSession::run() {
             return stop();
         case C::Reset:
             return reset();
+        case C::Export: {
+            int code = kDone;
+            const auto store = loadFile(code, nullptr, true);
+            return store ? exportSequences(args_, *store, out_, err_) : code;
+        }
+        case C::Import:
+            return importSequences(args_, out_, err_);
     }
     return kBadInput;
 }
@@ -97,7 +105,7 @@ int BoardSession::ports() {
     return kDone;
 }
 
-std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter) {
+std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter, bool overBudgetAllowed) {
     code = kBadInput;
     RegularFileReader file;
     if (const FileResult opened = file.open(QFile::encodeName(args_.file).toStdString()); !opened.ok) {
@@ -116,9 +124,8 @@ std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter) 
         return std::nullopt;
     }
     const int bytesUsed = tableOf(*store).totalBytes;
-    if (bytesUsed > kFlashBytes) {
-        err_ << args_.file << ": " << bytesUsed << " bytes of " << kFlashBytes
-             << ": too many steps for the board's flash.\n";
+    if (bytesUsed > kFlashBytes && !overBudgetAllowed) {
+        err_ << overBudgetText(args_.file, bytesUsed) << '\n';
         return std::nullopt;
     }
     code = kDone;
