@@ -145,6 +145,12 @@ int BoardSession::check() {
     if (linesAfter > 0)
         out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
              << " after the last sequence ignored.\n";
+    for (const RoundedDurations& r : roundedDurations(*store)) {
+        out_ << "Note: step " << r.firstStep << " of sequence " << r.sequence << ": " << r.milliseconds
+             << " ms is stored as " << r.stored << " ms";
+        if (r.count > 1) out_ << "; " << r.count << " durations of this sequence are rounded";
+        out_ << ".\n";
+    }
     return kDone;
 }
 
@@ -267,7 +273,13 @@ int BoardSession::program() {
         err_ << "Verify failed: " << *diff << ".\n";
         return kBoardFailed;
     }
-    out_ << "Verified: the board holds what was sent.\n";
+    int rounded = 0;
+    for (const RoundedDurations& r : roundedDurations(*store)) rounded += r.count;
+    out_ << "Verified: the board holds what was sent";
+    if (rounded > 0)
+        out_ << ", with " << rounded << (rounded == 1 ? " duration" : " durations") << " rounded to whole "
+             << kDurationUnitMs << " ms";
+    out_ << ".\n";
     return kDone;
 }
 
@@ -301,6 +313,15 @@ int BoardSession::erase() {
 
 int BoardSession::play() {
     if (const int c = openPort(); c != kDone) return c;
+    // The board takes a play command for a sequence it lacks and does nothing at all.
+    const TransferEnd end = transfer(form_->CommandRead, "Reading");
+    const bool erased =
+        end.outcome == TransferOutcome::NothingToRead || end.outcome == TransferOutcome::FlashCorrupted;
+    if (!succeeded(end) && !erased) return kBoardFailed;
+    if (erased || form_->data.store.SeqStepCount[args_.sequence] <= 0) {
+        err_ << "The board holds no sequence " << args_.sequence << ".\n";
+        return kBoardFailed;
+    }
     form_->data.CurrentSeq = static_cast<std::uint8_t>(args_.sequence);
     form_->CWButtonRealEmu.press();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
