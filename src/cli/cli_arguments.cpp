@@ -26,7 +26,7 @@ struct CommandInfo {
 };
 
 const QString kPortText =
-    QStringLiteral("  --port DEV       a device path (/dev/ttyUSB0) or Comm1 to Comm%1 as 'tolvane-cli ports' lists them\n")
+    QStringLiteral("  --port DEV       a device path such as /dev/ttyUSB0, or Comm1 to Comm%1 ('tolvane-cli ports')\n")
         .arg(kCommPorts);
 const QString kTimeoutText = QStringLiteral("  --timeout S      give up when no byte has moved for S seconds (default 10)\n");
 
@@ -40,7 +40,7 @@ const std::vector<CommandInfo>& commands() {
              .arg(kDurationUnitMs)},
         {"program", C::Program, true, "FILE", "the sequence file to program",
          "program FILE --port DEV [--verify]",
-         "erase the flash, program FILE; --verify reads it back and compares",
+         "erase the flash and program FILE; --verify reads it back",
          kPortText +
              "  --verify         read the flash back and compare it with what was sent\n" + kTimeoutText},
         {"read", C::Read, true, {}, {}, "read --port DEV -o FILE", "read the board's flash into a sequence file",
@@ -48,7 +48,7 @@ const std::vector<CommandInfo>& commands() {
         {"erase", C::Erase, true, {}, {}, "erase --port DEV", "erase the board's flash", kPortText + kTimeoutText},
         {"play", C::Play, true, "SEQ", "the sequence to play, 0 to 15", "play SEQ --port DEV",
          "make the board play its sequence SEQ (0 to 15)",
-         "Reads the board's flash first, and plays only a sequence the board holds.\n" + kPortText +
+         "Reads the board's flash first, and plays only a sequence the board holds.\n\n" + kPortText +
              kTimeoutText},
         {"stop", C::Stop, true, {}, {}, "stop --port DEV", "stop the board's player", kPortText},
         {"reset", C::Reset, true, {}, {}, "reset --port DEV", "reset the board", kPortText},
