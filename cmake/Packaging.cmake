@@ -7,6 +7,14 @@ if(TARGET tolvane)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+if(TARGET tolvane-cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/tolvane-cli.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tolvane-cli)
+endif()
+# Sanitized programs are for the tests; their pages would be the same.
+if(NOT TOLVANE_SANITIZE)
+  include(${CMAKE_CURRENT_LIST_DIR}/ManPages.cmake)
+endif()
 
 # The metadata names the programs the build has (each installs itself);
 # deferred to the end of the top-level directory, so that all of them are known

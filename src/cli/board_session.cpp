@@ -5,6 +5,7 @@
 #include <QSerialPortInfo>
 
 #include "cli/interrupts.h"
+#include "cli/sequence_export.h"
 #include "cli/verify.h"
 #include "files/file_access.h"
 #include "files/sequence_file.h"
@@ -64,6 +65,13 @@ int BoardSession::run() {
             return stop();
         case C::Reset:
             return reset();
+        case C::Export: {
+            int code = kDone;
+            const auto store = loadFile(code, nullptr, true);
+            return store ? exportSequences(args_, *store, out_, err_) : code;
+        }
+        case C::Import:
+            return importSequences(args_, out_, err_);
     }
     return kBadInput;
 }
@@ -97,7 +105,7 @@ int BoardSession::ports() {
     return kDone;
 }
 
-std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter) {
+std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter, bool overBudgetAllowed) {
     code = kBadInput;
     RegularFileReader file;
     if (const FileResult opened = file.open(QFile::encodeName(args_.file).toStdString()); !opened.ok) {
@@ -116,9 +124,8 @@ std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter) 
         return std::nullopt;
     }
     const int bytesUsed = tableOf(*store).totalBytes;
-    if (bytesUsed > kFlashBytes) {
-        err_ << args_.file << ": " << bytesUsed << " bytes of " << kFlashBytes
-             << ": too many steps for the board's flash.\n";
+    if (bytesUsed > kFlashBytes && !overBudgetAllowed) {
+        err_ << overBudgetText(args_.file, bytesUsed) << '\n';
         return std::nullopt;
     }
     code = kDone;
@@ -138,6 +145,12 @@ int BoardSession::check() {
     if (linesAfter > 0)
         out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
              << " after the last sequence ignored.\n";
+    for (const RoundedDurations& r : roundedDurations(*store)) {
+        out_ << "Note: step " << r.firstStep << " of sequence " << r.sequence << ": " << r.milliseconds
+             << " ms is stored as " << r.stored << " ms";
+        if (r.count > 1) out_ << "; " << r.count << " durations of this sequence are rounded";
+        out_ << ".\n";
+    }
     return kDone;
 }
 
@@ -260,7 +273,13 @@ int BoardSession::program() {
         err_ << "Verify failed: " << *diff << ".\n";
         return kBoardFailed;
     }
-    out_ << "Verified: the board holds what was sent.\n";
+    int rounded = 0;
+    for (const RoundedDurations& r : roundedDurations(*store)) rounded += r.count;
+    out_ << "Verified: the board holds what was sent";
+    if (rounded > 0)
+        out_ << ", with " << rounded << (rounded == 1 ? " duration" : " durations") << " rounded to whole "
+             << kDurationUnitMs << " ms";
+    out_ << ".\n";
     return kDone;
 }
 
@@ -294,6 +313,15 @@ int BoardSession::erase() {
 
 int BoardSession::play() {
     if (const int c = openPort(); c != kDone) return c;
+    // The board takes a play command for a sequence it lacks and does nothing at all.
+    const TransferEnd end = transfer(form_->CommandRead, "Reading");
+    const bool erased =
+        end.outcome == TransferOutcome::NothingToRead || end.outcome == TransferOutcome::FlashCorrupted;
+    if (!succeeded(end) && !erased) return kBoardFailed;
+    if (erased || form_->data.store.SeqStepCount[args_.sequence] <= 0) {
+        err_ << "The board holds no sequence " << args_.sequence << ".\n";
+        return kBoardFailed;
+    }
     form_->data.CurrentSeq = static_cast<std::uint8_t>(args_.sequence);
     form_->CWButtonRealEmu.press();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;

@@ -46,7 +46,8 @@ private:
     int stop();
     int reset();
 
-    std::optional<SequenceStore> loadFile(int& code, int* linesAfter = nullptr);
+    // A store over the flash budget is refused unless `overBudgetAllowed` (then only warned of).
+    std::optional<SequenceStore> loadFile(int& code, int* linesAfter = nullptr, bool overBudgetAllowed = false);
     int openPort();
     // Presses the button and waits for the transfer's end; says why when it did not succeed.
     TransferEnd transfer(CommandButton& button, const QString& label);

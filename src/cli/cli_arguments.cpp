@@ -1,28 +1,78 @@
 #include "cli/cli_arguments.h"
 
-#include "app/version.h"
-
 #include <QCommandLineParser>
-#include <map>
+#include <QRegularExpression>
+#include <vector>
+
+#include "app/version.h"
+#include "model/constants.h"
 
 namespace tolvane::cli {
 
 namespace {
 
+using C = CliArguments::Command;
+
 struct CommandInfo {
-    CliArguments::Command command;
+    QString name;
+    C command;
     bool needsPort;
-    int positionals;
+    // The one argument it takes, and what it is, for the usage line and the message when it is missing.
+    QString argument;
+    QString argumentMeaning;
+    QString synopsis;
+    QString summary;
+    QString details;
 };
 
-const std::map<QString, CommandInfo>& commands() {
-    using C = CliArguments::Command;
-    static const std::map<QString, CommandInfo> table{
-        {"ports", {C::Ports, false, 0}}, {"check", {C::Check, false, 1}}, {"program", {C::Program, true, 1}},
-        {"read", {C::Read, true, 0}},    {"erase", {C::Erase, true, 0}},  {"play", {C::Play, true, 1}},
-        {"stop", {C::Stop, true, 0}},    {"reset", {C::Reset, true, 0}},
+const QString kPortText =
+    QStringLiteral("  --port DEV       a device path such as /dev/ttyUSB0, or Comm1 to Comm%1 ('tolvane-cli ports')\n")
+        .arg(kCommPorts);
+const QString kTimeoutText = QStringLiteral("  --timeout S      give up when no byte has moved for S seconds (default 10)\n");
+
+const std::vector<CommandInfo>& commands() {
+    static const std::vector<CommandInfo> table{
+        {"ports", C::Ports, false, {}, {}, "ports", "the serial ports, with the CommN each maps to", {}},
+        {"check", C::Check, false, "FILE", "the sequence file to check", "check FILE",
+         QStringLiteral("read a sequence file: steps per sequence, bytes of %1").arg(kFlashBytes),
+         QStringLiteral("Notes each sequence where a duration is not a whole number of %1 ms, with what the\n"
+                        "board stores.\n")
+             .arg(kDurationUnitMs)},
+        {"program", C::Program, true, "FILE", "the sequence file to program",
+         "program FILE --port DEV [--verify]",
+         "erase the flash and program FILE; --verify reads it back",
+         kPortText +
+             "  --verify         read the flash back and compare it with what was sent\n" + kTimeoutText},
+        {"read", C::Read, true, {}, {}, "read --port DEV -o FILE", "read the board's flash into a sequence file",
+         kPortText + "  -o, --output FILE  the sequence file to write\n" + kTimeoutText},
+        {"erase", C::Erase, true, {}, {}, "erase --port DEV", "erase the board's flash", kPortText + kTimeoutText},
+        {"play", C::Play, true, "SEQ", "the sequence to play, 0 to 15", "play SEQ --port DEV",
+         "make the board play its sequence SEQ (0 to 15)",
+         "Reads the board's flash first, and plays only a sequence the board holds.\n\n" + kPortText +
+             kTimeoutText},
+        {"stop", C::Stop, true, {}, {}, "stop --port DEV", "stop the board's player", kPortText},
+        {"reset", C::Reset, true, {}, {}, "reset --port DEV", "reset the board", kPortText},
+        {"export", C::Export, false, "FILE", "the sequence file to export", "export FILE --format c|json|csv [-o OUT]",
+         "write a sequence file as a C header, JSON or CSV",
+         "  --format c       a C header for firmware: tolvane_table and tolvane_image, the bytes the\n"
+         "                   board stores\n"
+         "  --format json    the sequences as JSON (the schema tolvane-sequences.schema.json comes with\n"
+         "                   the program)\n"
+         "  --format csv     one row per step: sequence,step,ch0,...,ch11,duration_ms\n"
+         "  -o, --output OUT  where to write; standard output without it\n"},
+        {"import", C::Import, false, "IN", "the JSON or CSV file to import", "import IN [-o OUT]",
+         "make a sequence file of a JSON or CSV export",
+         "The format is told from the content. A bad file names the place of its first error, and\n"
+         "nothing is written.\n"
+         "  -o, --output OUT  the sequence file to write; standard output without it\n"},
     };
     return table;
+}
+
+const CommandInfo* find(const QString& name) {
+    for (const CommandInfo& info : commands())
+        if (info.name == name) return &info;
+    return nullptr;
 }
 
 CliArguments usageError(const QString& text) {
@@ -32,31 +82,40 @@ CliArguments usageError(const QString& text) {
     return a;
 }
 
+CliArguments answer(const QString& text) {
+    CliArguments a;
+    a.exitCode = kDone;
+    a.out = text;
+    return a;
+}
+
 }  // namespace
 
+QStringList CliArguments::commandNames() {
+    QStringList names;
+    for (const CommandInfo& info : commands()) names << info.name;
+    return names;
+}
+
 QString CliArguments::help() {
-    return QStringLiteral(
+    QString text =
         "Usage: tolvane-cli COMMAND [OPTIONS]\n"
         "Programs, reads and drives a twelve-channel servo board from a terminal or a script.\n"
         "\n"
-        "Commands:\n"
-        "  ports                               the serial ports, with the CommN each maps to\n"
-        "  check FILE                          read a sequence file: steps per sequence, bytes of 24064\n"
-        "  program FILE --port DEV [--verify]  erase the flash, program FILE; --verify reads it back and "
-        "compares\n"
-        "  read --port DEV -o FILE             read the board's flash into a sequence file\n"
-        "  erase --port DEV                    erase the board's flash\n"
-        "  play SEQ --port DEV                 make the board play its sequence SEQ (0 to 15)\n"
-        "  stop --port DEV                     stop the board's player\n"
-        "  reset --port DEV                    reset the board\n"
+        "Commands:\n";
+    for (const CommandInfo& info : commands()) {
+        text += "  " + info.synopsis.leftJustified(44) + info.summary + '\n';
+    }
+    text +=
         "\n"
-        "Options:\n"
-        "  --port DEV     a device path (/dev/ttyUSB0) or Comm1 to Comm8 as 'tolvane-cli ports' lists them\n"
-        "  -o, --output FILE   where 'read' writes the sequences\n"
-        "  --verify       after 'program', read the flash back and compare it with what was sent\n"
-        "  --timeout S    give up when no byte has moved for S seconds (default 10)\n"
-        "  -h, --help     this text\n"
-        "  -v, --version  the version\n"
+        "Options:\n" +
+        kPortText +
+        "  -o, --output FILE  where 'read', 'export' and 'import' write\n"
+        "  --format F       what 'export' writes: c, json or csv\n"
+        "  --verify         after 'program', read the flash back and compare it with what was sent\n" +
+        kTimeoutText +
+        "  -h, --help       this text; 'tolvane-cli COMMAND --help' tells about one command\n"
+        "  -v, --version    the version\n"
         "\n"
         "Ctrl+C ends a transfer cleanly.\n"
         "\n"
@@ -64,7 +123,17 @@ QString CliArguments::help() {
         "  0  done\n"
         "  1  the board failed or did not answer\n"
         "  2  bad arguments or a bad file\n"
-        "  3  the port could not be opened\n");
+        "  3  the port could not be opened\n";
+    return text;
+}
+
+QString CliArguments::help(const QString& command) {
+    const CommandInfo* info = find(command);
+    if (!info) return {};
+    QString text = "Usage: tolvane-cli " + info->synopsis + "\n" + info->summary.left(1).toUpper() +
+                   info->summary.mid(1) + ".\n";
+    if (!info->details.isEmpty()) text += "\n" + info->details;
+    return text;
 }
 
 CliArguments CliArguments::parse(const QStringList& arguments) {
@@ -74,46 +143,64 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
     const QCommandLineOption versionOption(QStringList{"v", "version"});
     const QCommandLineOption portOption("port", "device", "DEV");
     const QCommandLineOption outputOption(QStringList{"o", "output"}, "file", "FILE");
+    const QCommandLineOption formatOption("format", "format", "F");
     const QCommandLineOption verifyOption("verify");
     const QCommandLineOption timeoutOption("timeout", "seconds", "S");
-    parser.addOptions({helpOption, versionOption, portOption, outputOption, verifyOption, timeoutOption});
+    parser.addOptions(
+        {helpOption, versionOption, portOption, outputOption, formatOption, verifyOption, timeoutOption});
     if (!parser.parse(arguments)) return usageError(parser.errorText());
 
-    CliArguments a;
-    if (parser.isSet(helpOption)) {
-        a.exitCode = kDone;
-        a.out = help();
-        return a;
-    }
-    if (parser.isSet(versionOption)) {
-        a.exitCode = kDone;
-        a.out = QStringLiteral("tolvane-cli %1\n").arg(kVersion);
-        return a;
-    }
     QStringList rest = parser.positionalArguments();
+    if (parser.isSet(helpOption)) {
+        if (rest.isEmpty()) return answer(help());
+        if (const QString text = help(rest.first()); !text.isEmpty()) return answer(text);
+        return usageError("unknown command '" + rest.first() + "'");
+    }
+    if (parser.isSet(versionOption)) return answer(QStringLiteral("tolvane-cli %1\n").arg(kVersion));
     if (rest.isEmpty()) return usageError("a command is missing");
     const QString name = rest.takeFirst();
-    const auto found = commands().find(name);
-    if (found == commands().end()) return usageError("unknown command '" + name + "'");
-    const CommandInfo& info = found->second;
-    a.command = info.command;
-    if (rest.size() != info.positionals)
-        return usageError(rest.size() < info.positionals ? "an argument is missing" : "too many arguments");
+    const CommandInfo* info = find(name);
+    if (!info) return usageError("unknown command '" + name + "'");
 
-    if (a.command == Command::Check || a.command == Command::Program) a.file = rest.value(0);
+    CliArguments a;
+    a.command = info->command;
+    const int positionals = info->argument.isEmpty() ? 0 : 1;
+    if (rest.size() < positionals)
+        return usageError("'" + name + "' needs " + info->argument + ", " + info->argumentMeaning);
+    if (rest.size() > positionals) return usageError("too many arguments");
+
+    if (positionals == 1) a.file = rest.value(0);
     if (a.command == Command::Play) {
         bool ok = false;
-        a.sequence = rest.value(0).toInt(&ok);
-        if (!ok || a.sequence < 0 || a.sequence > 15)
-            return usageError("SEQ must be a sequence from 0 to 15");
+        a.sequence = a.file.toInt(&ok);
+        a.file.clear();
+        if (!ok || a.sequence < 0 || a.sequence > 15) return usageError("SEQ must be a sequence from 0 to 15");
     }
-    if (info.needsPort) {
+    if (info->needsPort) {
         if (!parser.isSet(portOption)) return usageError("--port DEV is needed");
         a.port = parser.value(portOption);
+        static const QRegularExpression comm("^comm([0-9]+)$", QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = comm.match(a.port); m.hasMatch()) {
+            const int n = m.captured(1).toInt();
+            if (n < 1 || n > kCommPorts)
+                return usageError(QStringLiteral("--port %1: CommN runs from Comm1 to Comm%2").arg(a.port).arg(kCommPorts));
+        }
     }
-    if (a.command == Command::Read) {
-        if (!parser.isSet(outputOption)) return usageError("-o FILE is needed");
-        a.output = parser.value(outputOption);
+    if (parser.isSet(outputOption)) a.output = parser.value(outputOption);
+    if (a.command == Command::Read && a.output.isEmpty()) return usageError("-o FILE is needed");
+    if (a.command == Command::Export) {
+        if (!parser.isSet(formatOption)) return usageError("--format c, json or csv is needed");
+        const QString format = parser.value(formatOption);
+        if (format == "c")
+            a.format = Format::C;
+        else if (format == "json")
+            a.format = Format::Json;
+        else if (format == "csv")
+            a.format = Format::Csv;
+        else
+            return usageError("--format takes c, json or csv, not '" + format + "'");
+    } else if (parser.isSet(formatOption)) {
+        return usageError("--format goes with 'export' only");
     }
     a.verify = parser.isSet(verifyOption);
     if (a.verify && a.command != Command::Program) return usageError("--verify goes with 'program' only");

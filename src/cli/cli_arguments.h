@@ -10,12 +10,15 @@ enum ExitCode { kDone = 0, kBoardFailed = 1, kBadInput = 2, kPortFailed = 3 };
 
 // What one run of the console tool is asked to do.
 struct CliArguments {
-    enum class Command { Ports, Check, Program, Read, Erase, Play, Stop, Reset };
+    enum class Command { Ports, Check, Program, Read, Erase, Play, Stop, Reset, Export, Import };
+    enum class Format { C, Json, Csv };
 
     Command command = Command::Ports;
     QString file;
     QString port;
+    // Empty for export and import: standard output.
     QString output;
+    Format format = Format::C;
     bool verify = false;
     int sequence = 0;
     int timeoutSeconds = 10;
@@ -28,6 +31,9 @@ struct CliArguments {
     // The arguments as QCoreApplication::arguments() gives them, program first.
     static CliArguments parse(const QStringList& arguments);
     static QString help();
+    // The help of one command, `tolvane-cli COMMAND --help`; empty for an unknown name.
+    static QString help(const QString& command);
+    static QStringList commandNames();
 };
 
 }  // namespace tolvane::cli

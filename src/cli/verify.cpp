@@ -11,6 +11,25 @@ SequenceStore asProgrammed(SequenceStore store) {
     return store;
 }
 
+std::vector<RoundedDurations> roundedDurations(const SequenceStore& store) {
+    std::vector<RoundedDurations> found;
+    for (int s = 0; s < kSequences; ++s) {
+        RoundedDurations r{s};
+        for (int j = 0; j < store.SeqStepCount[s]; ++j) {
+            const int d = store.SeqData[s].Durations[j];
+            const int kept = storedDuration(d);
+            if (kept == d) continue;
+            if (r.count++ == 0) {
+                r.firstStep = j;
+                r.milliseconds = d;
+                r.stored = kept;
+            }
+        }
+        if (r.count > 0) found.push_back(r);
+    }
+    return found;
+}
+
 std::optional<QString> firstDifference(const SequenceStore& sent, const SequenceStore& read) {
     for (int s = 0; s < kSequences; ++s) {
         if (sent.SeqStepCount[s] != read.SeqStepCount[s])

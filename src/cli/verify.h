@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "model/sequence_data.h"
 
@@ -9,6 +10,17 @@ namespace tolvane::cli {
 
 // What the board holds after programming: durations in whole 20 ms units.
 SequenceStore asProgrammed(SequenceStore store);
+
+// The durations of one sequence that the board cannot keep as they are:
+// how many, and the first of them with what the board keeps of it.
+struct RoundedDurations {
+    int sequence = 0;
+    int firstStep = 0;
+    int milliseconds = 0;
+    int stored = 0;
+    int count = 0;
+};
+std::vector<RoundedDurations> roundedDurations(const SequenceStore& store);
 
 // The first place where what was read differs from what was sent, in words.
 std::optional<QString> firstDifference(const SequenceStore& sent, const SequenceStore& read);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs the build tree as CPack makes the .deb, unpacks it into a temporary
 # root, and checks that the programs there start and the desktop finds its entry
-# and icon.
+# and icon, the man pages show, and the completion and the JSON Schema are there.
 # Arguments: cpack, the build tree's CPackConfig.cmake, the application id, the PNG sizes.
 set -euo pipefail
 cpack=$1 config=$2 id=$3 sizes=$4
@@ -43,12 +43,28 @@ for size in $sizes; do
   file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "$png is not a $size px PNG: $(file -b "$png")"
 done
 
-for program in tolvane tolvane-board-sim; do
+for program in tolvane tolvane-cli tolvane-board-sim; do
   [ -x "$usr/bin/$program" ] || fail "no /usr/bin/$program"
+  page=$usr/share/man/man1/$program.1.gz
+  [ -f "$page" ] || fail "no man page for $program"
+  # The page is made from the program's own help: it shows what --help shows.
+  MANWIDTH=200 man -l "$page" >"$work/$program.txt" 2>"$work/man.log" || { cat "$work/man.log" >&2; fail "man cannot show $page"; }
+  [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "man warns about $page"; }
+  grep -q -- "--help" "$work/$program.txt" || fail "the man page of $program lacks its options"
 done
+for command in export import program; do
+  grep -q "tolvane-cli $command" "$work/tolvane-cli.txt" || fail "the man page of tolvane-cli lacks the command $command"
+done
+
+completion=$usr/share/bash-completion/completions/tolvane-cli
+[ -f "$completion" ] || fail "no bash completion for tolvane-cli"
+bash -c 'source "$1" && complete -p tolvane-cli' _ "$completion" >/dev/null || fail "the completion defines none for tolvane-cli"
+schema=$usr/share/tolvane/tolvane-sequences.schema.json
+[ -f "$schema" ] || fail "no JSON Schema at /usr/share/tolvane/tolvane-sequences.schema.json"
+grep -q '"const": "tolvane-sequences"' "$schema" || fail "$schema is not the sequences' schema"
 for program in "$usr"/bin/*; do
   QT_QPA_PLATFORM=offscreen "$program" --help >"$work/help.txt" 2>&1 ||
     { cat "$work/help.txt" >&2; fail "$(basename "$program") --help failed"; }
   grep -q -- --help "$work/help.txt" || fail "$(basename "$program") --help printed no help"
 done
-echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB, programs start, desktop entry and icons in place"
+echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB, programs start, desktop entry, icons, man pages, completion and schema in place"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+#include <string_view>
+
+#include "cli/cli_arguments.h"
+#include "files/file_access.h"
+#include "model/sequence_data.h"
+
+namespace tolvane::cli {
+
+// `export`: the store read from a sequence file, as a C header, JSON or CSV.
+int exportSequences(const CliArguments& args, const SequenceStore& store, QTextStream& out, QTextStream& err);
+
+// `import`: a JSON or CSV export back into a sequence file; nothing is written
+// unless all of it is valid.
+int importSequences(const CliArguments& args, QTextStream& out, QTextStream& err);
+
+// A store that fits no board, as check and import say it.
+QString overBudgetText(const QString& file, int bytes);
+
+// Into `output` the safe way, or to standard output when it is empty.
+FileResult writeOutput(const QString& output, std::string_view bytes);
+
+}  // namespace tolvane::cli

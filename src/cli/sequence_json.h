@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+
+#include "files/import_error.h"
+#include "model/sequence_data.h"
+
+namespace tolvane::cli {
+
+// {"format": "tolvane-sequences", "version": 1, "sequences": [16 x {"steps": [...]}]},
+// each step {"positions": [12 numbers], "duration_ms": N}; the schema beside the program says the same.
+QByteArray writeSequenceJson(const SequenceStore& store);
+
+// Reads that format and nothing else: an unknown key is refused rather than
+// dropped, so a misspelt "duration" cannot pass unnoticed.
+std::optional<SequenceStore> readSequenceJson(const QByteArray& bytes, ImportError& error);
+
+inline constexpr const char* kJsonFormat = "tolvane-sequences";
+inline constexpr int kJsonVersion = 1;
+
+}  // namespace tolvane::cli

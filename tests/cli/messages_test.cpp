@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "cli/cli_arguments.h"
+#include "files/sequence_file.h"
+#include "support/board_sim_process.h"
+#include "support/cli_process.h"
+#include "support/sample_stores.h"
+
+namespace tolvane::test {
+namespace {
+
+// No line the tool prints ends in a space: scripts compare them.
+void expectTidy(const CliRun& r) {
+    for (const QString& text : {r.out, r.err})
+        for (const QString& line : text.split('\n'))
+            EXPECT_FALSE(line.endsWith(' ') || line.endsWith('\t')) << '"' << line.toStdString() << '"';
+}
+
+class Messages : public ::testing::Test {
+protected:
+    QString write(const QString& name, const std::string& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+    CliRun cli(const QStringList& args) {
+        CliRun r = runCli(args);
+        expectTidy(r);
+        return r;
+    }
+    // Durations the board cannot keep: 250 ms in sequence 0, three in sequence 2.
+    static SequenceStore roundedStore() {
+        SequenceStore store = storeOfSteps(4);
+        store.SeqData[0].Durations[3] = 250;
+        store.SeqStepCount[2] = 4;
+        const std::int16_t durations[] = {10, 40, 30, -20};
+        for (int j = 0; j < 4; ++j) store.SeqData[2].Durations[j] = durations[j];
+        return store;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Messages, CheckAndVerifySayWhichDurationsTheBoardRounds) {
+    const QString file = write("rounded.dat", writeSequenceFile(roundedStore()));
+    const CliRun check = cli({"check", file});
+    EXPECT_EQ(check.code, 0);
+    EXPECT_TRUE(check.out.contains("Note: step 3 of sequence 0: 250 ms is stored as 240 ms.\n")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains(
+        "Note: step 0 of sequence 2: 10 ms is stored as 0 ms; 3 durations of this sequence are rounded.\n"))
+        << check.out.toStdString();
+
+    BoardSimProcess sim;
+    ASSERT_FALSE(sim.device().isEmpty());
+    const CliRun program = cli({"program", file, "--port", sim.device(), "--verify"});
+    EXPECT_EQ(program.code, 0) << program.err.toStdString();
+    EXPECT_TRUE(program.out.contains("Verified: the board holds what was sent, with 4 durations rounded to whole 20 ms.\n"))
+        << program.out.toStdString();
+}
+
+TEST_F(Messages, PlayOnlyWhatTheBoardHolds) {
+    {
+        BoardSimProcess erased;
+        ASSERT_FALSE(erased.device().isEmpty());
+        const CliRun r = cli({"play", "3", "--port", erased.device(), "--timeout", "1"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.endsWith("The board holds no sequence 3.\n")) << r.err.toStdString();
+        EXPECT_TRUE(erased.waitForLine("play sequence 3", 0, 0) == std::nullopt);
+    }
+    BoardSimProcess sim({"--flash", TOLVANE_TEST_DATA "/example.dat"});
+    ASSERT_FALSE(sim.device().isEmpty());
+    const CliRun missing = cli({"play", "3", "--port", sim.device()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "The board holds no sequence 3.\n");
+    const CliRun held = cli({"play", "0", "--port", sim.device()});
+    EXPECT_EQ(held.code, 0) << held.err.toStdString();
+    EXPECT_TRUE(held.out.endsWith("The board plays sequence 0.\n"));
+    EXPECT_TRUE(sim.waitForLine("play sequence 0"));
+}
+
+TEST_F(Messages, EveryCommandHasItsHelpAndAMissingArgumentIsNamed) {
+    for (const QString& name : cli::CliArguments::commandNames()) {
+        const CliRun r = cli({name, "--help"});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.startsWith("Usage: tolvane-cli " + name)) << r.out.toStdString();
+        EXPECT_TRUE(cli({"--help"}).out.contains("\n  " + name));
+    }
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"program", "--port", "x"}, "'program' needs FILE, the sequence file to program"},
+        {{"import"}, "'import' needs IN, the JSON or CSV file to import"},
+        {{"erase", "--port", "Comm9"}, "--port Comm9: CommN runs from Comm1 to Comm8"},
+        {{"erase", "--port", "comm0"}, "--port comm0: CommN runs from Comm1 to Comm8"},
+        {{"export", "f.dat"}, "--format c, json or csv is needed"},
+        {{"export", "f.dat", "--format", "xml"}, "--format takes c, json or csv, not 'xml'"},
+        {{"check", "f.dat", "--format", "c"}, "--format goes with 'export' only"},
+        {{"frob", "--help"}, "unknown command 'frob'"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith(QString("tolvane-cli: ") + c.message + "\n")) << r.err.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test
