@@ -403,11 +403,12 @@ TEST(BoardFrameTest, AnyHalfReceivedCommandGivesWayToAReadAfterASilence) {
         const char* what;
         Bytes half;
     };
+    const Bytes header = programHeader({2});
     const Case cases[] = {
         {"position frame", {board::positionCode(3)}},
         {"play frame", {board::kEmuStartFrame}},
-        {"program header", Bytes(programHeader({2}).begin(), programHeader({2}).begin() + 20)},
-        {"program image", concat(programHeader({2}), Bytes(9, 1))},
+        {"program header", Bytes(header.begin(), header.begin() + 20)},
+        {"program image", concat(header, Bytes(9, 1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
