@@ -156,6 +156,8 @@ void BM_EraseWaitCpu(benchmark::State& state) {
             return;
         }
         rig.abortAfter(3 * kAckDelayMs);
+        // A board as slow as the window's own deadline: the wait is what is measured.
+        rig.form->setBoardSilenceLimit(std::chrono::milliseconds(3 * kAckDelayMs));
         const double cpuBefore = tolvane::bench::processCpuSeconds();
         const auto start = SteadyClock::now();
         rig.form->CommandErase.click();
