@@ -26,6 +26,9 @@ const QColor kSelectionEdge(0xB8, 0xA8, 0x00);
 const QColor kBreak(0xA5, 0x00, 0x26);
 constexpr int kTick = 4;
 constexpr int kPlayheadHalf = 5;
+constexpr int kLineWidth = 2;
+constexpr int kDash = 6;
+constexpr int kGap = 4;
 
 int px(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -34,10 +37,11 @@ int px(double v) { return static_cast<int>(std::lround(v)); }
 QColor ChartRenderer::channelColour(int channel) { return QColor(kPalette[channel % kPaletteSize]); }
 
 QPen ChartRenderer::channelPen(int channel) {
-    QPen pen(channelColour(channel), 2);
+    QPen pen(channelColour(channel), kLineWidth);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    if (channel >= kPaletteSize) pen.setDashPattern({3, 2});
+    // A pen's dashes are in units of its width.
+    if (channel >= kPaletteSize) pen.setDashPattern({double{kDash} / kLineWidth, double{kGap} / kLineWidth});
     return pen;
 }
 
@@ -123,18 +127,21 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
                    QString::number(i));
     }
 
-    QPen breakPen(kBreak, 1, Qt::DashLine);
+    // A flag at the top of the column and a dashed line down its left edge.
+    QVector<QLine> breakLines;
+    QVector<QRect> breakFlags;
     for (int i = 0; i < t.count(); ++i) {
         if (!steps[i].breakpoint) continue;
         const int x = px(g.columnSpan(i).left);
-        p.setPen(breakPen);
-        p.drawLine(x, plot.top(), x, plot.bottom());
+        breakLines.push_back(QLine(x, plot.top(), x, plot.bottom()));
+        breakFlags.push_back(QRect(x, plot.top(), 7, 6));
+    }
+    if (!breakLines.isEmpty()) {
+        p.setPen(QPen(kBreak, 1, Qt::DashLine));
+        p.drawLines(breakLines);
         p.setPen(Qt::NoPen);
         p.setBrush(kBreak);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawPolygon(
-            QPolygon({QPoint(x, plot.top()), QPoint(x + 7, plot.top()), QPoint(x, plot.top() + 9)}));
-        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawRects(breakFlags);
         p.setBrush(Qt::NoBrush);
     }
 
@@ -152,24 +159,64 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
 void ChartRenderer::paintLines(QPainter& p, const ChartGeometry& g, const ChartTimeline& t) const {
     if (t.empty()) return;
     p.save();
-    // Every stretch is level or upright: sharp without antialiasing, and quicker.
+    // Every stretch is level or upright, so a line is a row of two-pixel
+    // rectangles, its dashes cut by hand: many times quicker than stroking.
     p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
     const auto& steps = t.steps();
-    QPolygon line(2 * t.count());
-    std::vector<int> xs(t.count() + 1);
-    for (int i = 0; i < t.count(); ++i) xs[i] = px(g.xOf(static_cast<double>(steps[i].startMs)));
-    xs[t.count()] = px(g.xOf(static_cast<double>(t.totalMs())));
+    const int n = t.count();
+    std::vector<int> xs(n + 1);
+    for (int i = 0; i < n; ++i) xs[i] = px(g.xOf(static_cast<double>(steps[i].startMs)));
+    xs[n] = px(g.xOf(static_cast<double>(t.totalMs())));
+    QVector<QRect> rects;
+    rects.reserve(4 * n);
     for (int c = kChannels - 1; c >= 0; --c) {
         if (!chart_.channelShown(c)) continue;
-        for (int i = 0; i < t.count(); ++i) {
-            const int y = px(g.yOf(steps[i].positions[c]));
-            line.setPoint(2 * i, xs[i], y);
-            line.setPoint(2 * i + 1, xs[i + 1], y);
+        rects.clear();
+        const bool dashed = c >= kPaletteSize;
+        int phase = 0;
+        int y = px(g.yOf(steps[0].positions[c]));
+        for (int i = 0; i < n; ++i) {
+            appendStretch(rects, QPoint(xs[i], y), QPoint(xs[i + 1], y), dashed, phase);
+            if (i + 1 < n) {
+                const int next = px(g.yOf(steps[i + 1].positions[c]));
+                appendStretch(rects, QPoint(xs[i + 1], y), QPoint(xs[i + 1], next), dashed, phase);
+                y = next;
+            }
         }
-        p.setPen(channelPen(c));
-        p.drawPolyline(line);
+        p.setBrush(channelColour(c));
+        p.drawRects(rects);
     }
     p.restore();
+}
+
+// A level or upright stretch from a to b as rectangles two pixels thick;
+// dashed, kDash pixels on and kGap off, with phase carrying the pattern on
+// from one stretch to the next. A solid one also covers its corners.
+void ChartRenderer::appendStretch(QVector<QRect>& rects, QPoint a, QPoint b, bool dashed, int& phase) {
+    const bool level = a.y() == b.y();
+    const int from = level ? a.x() : a.y();
+    const int to = level ? b.x() : b.y();
+    const int length = std::abs(to - from);
+    if (length == 0) return;
+    const int dir = to > from ? 1 : -1;
+    auto run = [&](int first, int last) {
+        const int lo = std::min(first, last);
+        const int n = std::abs(last - first) + 1;
+        rects.push_back(level ? QRect(lo, a.y() - 1, n, kLineWidth) : QRect(a.x() - 1, lo, kLineWidth, n));
+    };
+    if (!dashed) {
+        run(from - dir, to);
+        return;
+    }
+    constexpr int period = kDash + kGap;
+    for (int k = 0; k < length;) {
+        const int inPeriod = phase % period;
+        const int n = std::min(length - k, (inPeriod < kDash ? kDash : period) - inPeriod);
+        if (inPeriod < kDash) run(from + dir * k, from + dir * (k + n - 1));
+        k += n;
+        phase = (phase + n) % period;
+    }
 }
 
 QRect ChartRenderer::columnRect(const ChartGeometry& g, int step) const {

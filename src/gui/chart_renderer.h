@@ -4,6 +4,7 @@
 #include <QPen>
 #include <QRect>
 #include <QSize>
+#include <QVector>
 
 #include "chart/chart_geometry.h"
 #include "chart/sequence_chart.h"
@@ -38,9 +39,12 @@ public:
     int legendHeight() const;
 
     static QColor channelColour(int channel);
+    // A channel's line, as the legend shows it.
     static QPen channelPen(int channel);
 
 private:
+    static void appendStretch(QVector<QRect>& rects, QPoint a, QPoint b, bool dashed, int& phase);
+
     SequenceChart& chart_;
     QFont font_;
 };
