@@ -48,6 +48,8 @@ void BM_ChartFullRedraw(benchmark::State& state) {
     form.chart().onChange = [&chart](tolvane::SequenceChart::Change c) { chart.chartChanged(c); };
     chart.resize(kChartSize);
     QImage screen(kChartSize, QImage::Format_ARGB32_Premultiplied);
+    // Fonts and glyphs are loaded once, before anything is timed.
+    chart.render(&screen);
     int line = 0;
     double totalMs = 0;
     for (auto _ : state) {

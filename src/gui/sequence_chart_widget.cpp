@@ -91,6 +91,7 @@ void SequenceChartWidget::updateAnimation() {
 
 void SequenceChartWidget::redrawAll() {
     timeline_ = chart_.timeline();
+    plotArea_ = renderer_.plotArea(size());
     stale_ = false;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
@@ -157,9 +158,8 @@ void SequenceChartWidget::changeEvent(QEvent* event) {
 }
 
 int SequenceChartWidget::columnAt(QPoint at) const {
-    const PlotArea a = renderer_.plotArea(size());
     // The numbers above a column belong to it too.
-    if (at.y() < 0 || at.y() > a.top + a.height) return -1;
+    if (at.y() < 0 || at.y() > plotArea_.top + plotArea_.height) return -1;
     return chartGeometry().columnAt(at.x());
 }
 

@@ -26,7 +26,7 @@ public:
 
     // The steps as last drawn, and where: for tests and the window's texts.
     const ChartTimeline& shownTimeline() const { return timeline_; }
-    ChartGeometry chartGeometry() const { return ChartGeometry(timeline_, renderer_.plotArea(size())); }
+    ChartGeometry chartGeometry() const { return ChartGeometry(timeline_, plotArea_); }
     std::optional<int> shownPlayheadX() const { return playheadX_; }
     bool animating() const { return frames_.isActive(); }
 
@@ -61,6 +61,8 @@ private:
     SequenceChart& chart_;
     ChartRenderer renderer_;
     ChartTimeline timeline_;
+    // Worked out with the pictures, as it changes only with the size and the font.
+    PlotArea plotArea_;
     bool stale_ = true;
     QPixmap background_;
     QPixmap lines_;
