@@ -1,7 +1,8 @@
 // The PC emulator's step timing with the real Qt timer and the real window,
 // while two other cores are kept busy: each step must be shown at its due
 // time (the start plus the durations of the steps before it), and the last
-// one must not have drifted.
+// one must not have drifted; the same again with the sequence chart open, its
+// playhead moving at the screen's rate.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -62,7 +63,8 @@ double median(std::vector<double> v) {
 
 // Plays `steps` steps of a list with these durations (wrapping from its last
 // line to its first) and reports how far from its due time each was shown.
-void playAndReport(benchmark::State& state, const char* title, const std::vector<int>& durations, int steps) {
+void playAndReport(benchmark::State& state, const char* title, const std::vector<int>& durations, int steps,
+                   bool chartOpen = false) {
     BoardSimRig rig({});
     if (!rig.ready()) {
         state.SkipWithError(rig.error.c_str());
@@ -72,6 +74,7 @@ void playAndReport(benchmark::State& state, const char* title, const std::vector
     const int lines = static_cast<int>(durations.size());
     tolvane::bench::fillStore(form, lines, [&](int step) { return durations[step]; });
     form.ListSequence.setListIndex(0);
+    if (chartOpen) form.SeqChart.click();
     BoardSimRig::settle(500);
 
     std::vector<SteadyClock::time_point> tickedAt, shownAt;
@@ -185,18 +188,33 @@ void BM_PcEmulatorEvenSteps(benchmark::State& state) {
     for (auto _ : state) playAndReport(state, "steps of 20 ms", std::vector<int>(tolvane::kSteps, 20), 1000);
 }
 
-void BM_PcEmulatorMixedSteps(benchmark::State& state) {
-    // A fixed sequence, so every run plays the same steps.
+// A fixed sequence, so every run plays the same steps.
+std::vector<int> mixedDurations() {
     std::vector<int> durations;
     unsigned x = 12345;
     for (int i = 0; i < 200; ++i) {
         x = x * 1103515245u + 12345u;
         durations.push_back(20 + static_cast<int>((x >> 16) % 281));
     }
-    for (auto _ : state) playAndReport(state, "steps of 20 to 300 ms", durations, 200);
+    return durations;
+}
+
+void BM_PcEmulatorMixedSteps(benchmark::State& state) {
+    for (auto _ : state) playAndReport(state, "steps of 20 to 300 ms", mixedDurations(), 200);
+}
+
+void BM_PcEmulatorEvenStepsChartOpen(benchmark::State& state) {
+    for (auto _ : state)
+        playAndReport(state, "steps of 20 ms, chart open", std::vector<int>(tolvane::kSteps, 20), 1000, true);
+}
+
+void BM_PcEmulatorMixedStepsChartOpen(benchmark::State& state) {
+    for (auto _ : state) playAndReport(state, "steps of 20 to 300 ms, chart open", mixedDurations(), 200, true);
 }
 
 BENCHMARK(BM_PcEmulatorEvenSteps)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PcEmulatorMixedSteps)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PcEmulatorEvenStepsChartOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PcEmulatorMixedStepsChartOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "gui/bindings.h"
 #include "gui/dialog_interp_host.h"
 #include "gui/port_combo_box.h"
+#include "gui/sequence_chart_window.h"
 #include "gui/step_list_widget.h"
 
 namespace tolvane::gui {
@@ -86,6 +87,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
     buildStepEditing(client);
     bindWindow(this, form_.window);
     new DialogInterpHost(form_, this);
+    new SequenceChartWindow(form_.chart(), this);
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -108,12 +110,16 @@ void MainWindow::buildMenus() {
     addMenu(form_.File, {{&form_.SaveBuffer, false}, {&form_.LoadBuffer, false}, {&form_.Quit, false}});
     addMenu(form_.Advanced,
             {{&form_.FreshProg, true}, {&form_.Emu, true}, {&form_.Serial, true}, {&form_.Resetting, false}});
+    // The chart's item stays last, below the items the skin adds.
+    chartItem_ = menuBar()->findChild<QMenu*>(qs(form_.Advanced.caption()))->addAction(QString());
+    bindMenuItem(chartItem_, form_.SeqChart);
     for (QAction* a : menuBar()->findChildren<QAction*>()) a->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void()> chosen) {
     auto* menu = menuBar()->findChild<QMenu*>(qs(form_.Advanced.caption()));
-    QAction* a = menu->addAction(caption);
+    auto* a = new QAction(caption, menu);
+    menu->insertAction(chartItem_, a);
     a->setShortcutContext(Qt::ApplicationShortcut);
     connect(a, &QAction::triggered, this, [chosen = std::move(chosen)] { chosen(); });
     return a;

@@ -13,7 +13,7 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(Form1& form, QWidget* parent = nullptr);
 
-    // A menu item of the skin's own at the end of "Advanced".
+    // A menu item of the skin's own at the end of "Advanced", above "Sequence Chart".
     QAction* addAdvancedItem(const QString& caption, std::function<void()> chosen);
 
     static constexpr int kClientWidth = 849;
@@ -29,6 +29,7 @@ private:
     void buildStepEditing(QWidget* client);
 
     Form1& form_;
+    QAction* chartItem_ = nullptr;
 };
 
 }  // namespace tolvane::gui

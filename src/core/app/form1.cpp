@@ -107,6 +107,10 @@ void Form1::wireEvents() {
     CommandRepeat.onClick = [this] { pcEmulator_.CommandRepeat_Click(); };
     CWButtonRealEmu.onChange = [this](bool v) { boardEmulator_.CWButtonRealEmu_ValueChanged(v); };
     CommandInBuff.onClick = [this] { debugPanel_.CommandInBuff_Click(); };
+
+    SeqChart.onClick = [this] { chart_.open(); };
+    pcEmulator_.onHold = [this](const PcEmulator::Hold& hold) { chart_.followEmulator(hold); };
+    boardEmulator_.onPlayingChanged = [this] { chart_.followBoard(boardEmulator_.playing()); };
 }
 
 void Form1::Form_Load() {

@@ -18,6 +18,7 @@
 #include "controls/toggle.h"
 #include "controls/window.h"
 #include "app/version.h"
+#include "chart/sequence_chart.h"
 #include "editor/editor_controls.h"
 #include "editor/navigation.h"
 #include "editor/reordering.h"
@@ -84,6 +85,8 @@ public:
     void setBoardSilenceLimit(std::chrono::milliseconds limit) { boardWait_.setSilenceLimit(limit); }
     // A frame outside any handler (the console's "stop"); false when it could not go.
     bool sendToBoard(std::initializer_list<std::uint8_t> frame) { return link_.sendFrame(frame); }
+    // The chart window's model.
+    SequenceChart& chart() { return chart_; }
 
     Window window{std::string("Tolvane V ") + kVersion};
 
@@ -96,6 +99,7 @@ public:
     MenuItem Emu{"Real Emulator"};
     MenuItem Serial{"Advanced Debug Informations"};
     MenuItem Resetting{"Reset"};
+    MenuItem SeqChart{"Sequence Chart"};
 
     Label Label2{"Serial Comm Port:"};
     ComboBox ComboPort;
@@ -203,6 +207,7 @@ private:
                            link_,
                            platform_.messages};
     BoardEmulator boardEmulator_{CWButtonRealEmu, CWButtonEmuPC, data, link_, platform_.messages};
+    SequenceChart chart_{ListSequence, data, platform_.fileDialog, platform_.messages, platform_.regional};
 
     void wireEvents();
     static void togglePanel(MenuItem& item, std::initializer_list<Frame*> panels);

@@ -38,4 +38,18 @@ void ListBox::setListIndex(int index) {
     tell(Change::SelectionChanged, index);
 }
 
+int ListBox::addObserver(std::function<void(Change, int)> observer) {
+    observers_.emplace_back(nextObserver_, std::move(observer));
+    return nextObserver_++;
+}
+
+void ListBox::removeObserver(int id) {
+    std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+}
+
+void ListBox::tell(Change change, int index) {
+    if (listView_) listView_(change, index);
+    for (const auto& [id, observer] : observers_) observer(change, index);
+}
+
 }  // namespace tolvane

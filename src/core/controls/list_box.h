@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/control.h"
@@ -44,15 +45,19 @@ public:
     std::function<void()> onDblClick;
 
     void setListView(std::function<void(Change, int index)> view) { listView_ = std::move(view); }
+    // Other views of the same lines (the chart) hear of every change too; the
+    // number returned takes the observer off again.
+    int addObserver(std::function<void(Change, int index)> observer);
+    void removeObserver(int id);
 
 private:
-    void tell(Change change, int index) {
-        if (listView_) listView_(change, index);
-    }
+    void tell(Change change, int index);
 
     std::vector<std::string> lines_;
     int listIndex_ = -1;
     std::function<void(Change, int)> listView_;
+    std::vector<std::pair<int, std::function<void(Change, int)>>> observers_;
+    int nextObserver_ = 0;
 };
 
 }  // namespace tolvane

@@ -7,7 +7,11 @@ namespace tolvane {
 void PcEmulator::holdCurrentStep() {
     const int i = ui_.ListSequence.ListIndex();
     if (i < 0 || i >= kSteps) return;
-    HiTimer1.setInterval(std::max(data_.EditBuffer[i][kDurationRow], kMinInterval));
+    HiTimer1.setInterval(holdFor(data_.EditBuffer[i][kDurationRow]));
+}
+
+void PcEmulator::tellHold() {
+    if (onHold) onHold({ui_.CWButtonEmuPC.value(), HiTimer1.running(), HiTimer1.interval()});
 }
 
 void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
@@ -18,6 +22,7 @@ void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
         HiTimer1.stop();
         // Switched off after the link was lost: the other emulator is free again.
         if (!ui_.CWButtonRealEmu.value()) ui_.CWButtonRealEmu.setEnabled(true);
+        tellHold();
         return;
     }
     ui_.CWButtonRealEmu.setEnabled(false);
@@ -29,6 +34,7 @@ void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
         ui_.ListSequence.setListIndex(0);
     if (ui_.ListSequence.ListIndex() < 0) {
         if (!Value) HiTimer1.stop();
+        tellHold();
         return;
     }
     holdCurrentStep();
@@ -36,6 +42,7 @@ void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
         HiTimer1.start();
     else
         HiTimer1.stop();
+    tellHold();
 }
 
 void PcEmulator::HiTimer1_Timer() {
@@ -44,6 +51,7 @@ void PcEmulator::HiTimer1_Timer() {
     if (ui_.CWButtonEmuPC.value() && i >= 0) {
         holdCurrentStep();
         if (data_.EditBuffer[i][kBreakRow] > 0) HiTimer1.stop();
+        tellHold();
     }
 }
 
@@ -51,6 +59,7 @@ void PcEmulator::CommandContinue_Click() {
     if (!ui_.CWButtonEmuPC.value() || ui_.ListSequence.ListIndex() < 0) return;
     holdCurrentStep();
     HiTimer1.start();
+    tellHold();
 }
 
 void PcEmulator::CommandRepeat_Click() {
@@ -64,6 +73,7 @@ void PcEmulator::CommandRepeat_Click() {
     if (hooks_.showStep) hooks_.showStep(static_cast<std::int16_t>(i));
     holdCurrentStep();
     HiTimer1.start();
+    tellHold();
 }
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -41,9 +42,21 @@ public:
 
     // A step of 0 ms (from a file or the board) would make the timer spin.
     static constexpr std::int32_t kMinInterval = 20;
+    // How long a step of this duration is held.
+    static std::int32_t holdFor(std::int32_t duration) { return std::max(duration, kMinInterval); }
+
+    // What a playhead follows: told each time a step starts to be held and
+    // whenever the emulator is switched, stopped or started again.
+    struct Hold {
+        bool on = false;
+        bool running = false;
+        std::int32_t interval = 0;
+    };
+    std::function<void(const Hold&)> onHold;
 
 private:
     void holdCurrentStep();
+    void tellHold();
 
     Controls ui_;
     SequenceData& data_;

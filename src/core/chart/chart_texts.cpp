@@ -1,0 +1,41 @@
+#include "chart/chart_texts.h"
+
+#include "editor/editor_controls.h"
+#include "model/numbers.h"
+#include "model/step_line.h"
+
+namespace tolvane {
+
+std::string channelName(int channel) { return "Ch" + std::to_string(channel); }
+
+std::string secondsText(double ms, std::string_view decimalSeparator) {
+    return formatNumber(ms / 1000.0, decimalSeparator);
+}
+
+std::string stepCountCaption(int steps) { return "Steps: " + std::to_string(steps); }
+
+std::string lengthCaption(std::int64_t ms, std::string_view decimalSeparator) {
+    return "Sequence Duration: " + secondsText(static_cast<double>(ms), decimalSeparator) + " s";
+}
+
+std::string boardCaption(int sequence) {
+    return std::string("Real Emu plays ") + kSequenceCaption + std::to_string(sequence);
+}
+
+std::string emptyHint() { return "No Steps in this Sequence: \"Add\" puts the pose of the sliders into it."; }
+
+std::string imageName(int sequence) { return "Sequence " + std::to_string(sequence); }
+
+StepInfo stepInfo(const ChartStep& step, int number, std::string_view decimalSeparator) {
+    StepInfo info;
+    info.heading = kStepCaption + std::to_string(number);
+    info.rows.emplace_back("Start", secondsText(static_cast<double>(step.startMs), decimalSeparator) + " s");
+    info.rows.emplace_back("Step Duration", std::to_string(step.durationMs) + std::string(kMsSuffix));
+    for (int c = 0; c < kChannels; ++c)
+        info.rows.emplace_back(channelName(c), angleText(step.positions[c], decimalSeparator) +
+                                                   std::string(kDegreeSuffix) + "  (" +
+                                                   std::to_string(step.positions[c]) + ")");
+    return info;
+}
+
+}  // namespace tolvane

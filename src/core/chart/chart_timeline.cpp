@@ -1,0 +1,26 @@
+#include "chart/chart_timeline.h"
+
+#include <algorithm>
+
+#include "emu/pc_emulator.h"
+
+namespace tolvane {
+
+ChartTimeline::ChartTimeline(const ListBox& list, const SequenceData& data) {
+    const int n = std::min(list.ListCount(), kSteps);
+    steps_.reserve(n);
+    std::int64_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        const StepRows& rows = data.EditBuffer[i];
+        ChartStep step;
+        step.startMs = at;
+        step.durationMs = rows[kDurationRow];
+        step.holdMs = PcEmulator::holdFor(rows[kDurationRow]);
+        for (int c = 0; c < kChannels; ++c) step.positions[c] = rows[c];
+        step.breakpoint = rows[kBreakRow] > 0;
+        at += step.holdMs;
+        steps_.push_back(step);
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,118 @@
+#include "chart/sequence_chart.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace tolvane {
+
+namespace {
+
+bool endsWithNoCase(const std::string& text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    return std::equal(
+        end.begin(), end.end(), text.end() - static_cast<long>(end.size()),
+        [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+}
+
+}  // namespace
+
+SequenceChart::SequenceChart(ListBox& list, SequenceData& data, FileDialog& dialog, MessageBoxes& messages,
+                             RegionalSettings& regional)
+    : list_(list), data_(data), dialog_(dialog), messages_(messages), regional_(regional) {
+    window.setVisible(false);
+    observer_ = list_.addObserver([this](ListBox::Change change, int) { listChanged(change); });
+}
+
+SequenceChart::~SequenceChart() { list_.removeObserver(observer_); }
+
+double SequenceChart::steadyMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SequenceChart::open() {
+    window.setVisible(true);
+    if (onOpen) onOpen();
+}
+
+void SequenceChart::listChanged(ListBox::Change change) {
+    if (change == ListBox::Change::SelectionChanged) {
+        tell(Change::Selection);
+        return;
+    }
+    stale_ = true;
+    tell(Change::Steps);
+}
+
+const ChartTimeline& SequenceChart::timeline() {
+    if (stale_) {
+        timeline_ = ChartTimeline(list_, data_);
+        stale_ = false;
+    }
+    return timeline_;
+}
+
+std::optional<SequenceChart::Playhead> SequenceChart::playhead(double nowMs) {
+    const int step = list_.ListIndex();
+    if (!hold_.on || step < 0 || step >= timeline().count()) return std::nullopt;
+    double fraction = 0;
+    if (hold_.running && hold_.interval > 0)
+        fraction = std::clamp((nowMs - heldSince_) / hold_.interval, 0.0, 1.0);
+    return Playhead{step, fraction};
+}
+
+bool SequenceChart::channelShown(int channel) const {
+    return channel >= 0 && channel < kChannels && shown_[channel];
+}
+
+void SequenceChart::setChannelShown(int channel, bool shown) {
+    if (channel < 0 || channel >= kChannels || shown_[channel] == shown) return;
+    shown_[channel] = shown;
+    tell(Change::Legend);
+}
+
+void SequenceChart::clickStep(int step) {
+    if (step < 0 || step >= list_.ListCount()) return;
+    list_.setListIndex(step);
+    list_.mouseDown();
+    list_.mouseUp();
+}
+
+void SequenceChart::doubleClickStep(int step) {
+    if (step < 0 || step >= list_.ListCount()) return;
+    list_.setListIndex(step);
+    list_.dblClick();
+}
+
+SequenceChart::ImageTarget SequenceChart::imageTarget(const std::string& chosen) {
+    if (endsWithNoCase(chosen, ".svg")) return {chosen, ImageFormat::Svg};
+    if (endsWithNoCase(chosen, ".png")) return {chosen, ImageFormat::Png};
+    return {chosen + ".png", ImageFormat::Png};
+}
+
+void SequenceChart::saveImage() {
+    FileDialogRequest request;
+    request.filter = kImageFilter;
+    request.defaultExtension = ".png";
+    request.proposedName = imageName(data_.CurrentSeq);
+    const auto chosen = dialog_.showSave(request);
+    if (!chosen) return;
+    const ImageTarget target = imageTarget(*chosen);
+    const bool saved = writeImage && writeImage(target.path, target.format);
+    messages_.information("Save", saved ? kImageSaved : kImageNotSaved);
+}
+
+void SequenceChart::followEmulator(const PcEmulator::Hold& hold) {
+    hold_ = hold;
+    heldSince_ = clock();
+    tell(Change::Playback);
+}
+
+void SequenceChart::followBoard(std::optional<std::uint8_t> sequence) {
+    if (sequence == board_) return;
+    board_ = sequence;
+    tell(Change::Board);
+}
+
+}  // namespace tolvane

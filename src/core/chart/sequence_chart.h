@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "chart/chart_texts.h"
+#include "chart/chart_timeline.h"
+#include "controls/file_dialog.h"
+#include "controls/list_box.h"
+#include "controls/message_boxes.h"
+#include "controls/regional_settings.h"
+#include "controls/window.h"
+#include "emu/pc_emulator.h"
+#include "model/sequence_data.h"
+
+namespace tolvane {
+
+enum class ImageFormat { Png, Svg };
+
+// The chart window's model: the shown sequence as motion over time, the
+// selected step, the PC emulator's playhead, what the board plays, and which
+// channels the legend shows. It reads the step list and the edit buffer and
+// changes them only as a click on the list would.
+class SequenceChart {
+public:
+    SequenceChart(ListBox& list, SequenceData& data, FileDialog& dialog, MessageBoxes& messages,
+                  RegionalSettings& regional);
+    ~SequenceChart();
+    SequenceChart(const SequenceChart&) = delete;
+    SequenceChart& operator=(const SequenceChart&) = delete;
+
+    enum class Change { Steps, Selection, Playback, Board, Legend };
+    // The view hears of each change; it reads the chart only once the
+    // command that changed it has ended (the buffer follows the list then).
+    std::function<void(Change)> onChange;
+
+    // Hidden until opened; the view raises it on onOpen.
+    Window window{kChartTitle};
+    void open();
+    std::function<void()> onOpen;
+
+    // The shown sequence, read again after each change of the list.
+    const ChartTimeline& timeline();
+    bool stepsChanged() const { return stale_; }
+    int selected() const { return list_.ListIndex(); }
+    int sequence() const { return data_.CurrentSeq; }
+    std::string decimalSeparator() const { return regional_.decimalSeparator(); }
+
+    // Where the PC emulator is: the selected step, and how far into its hold.
+    struct Playhead {
+        int step = -1;
+        double fraction = 0;
+    };
+    std::optional<Playhead> playhead(double nowMs);
+    // The playhead moves by itself only while the emulator's timer runs.
+    bool playheadMoving() const { return hold_.on && hold_.running; }
+    // Milliseconds on a steady clock; tests set their own.
+    std::function<double()> clock = &SequenceChart::steadyMs;
+
+    // The sequence the board plays, while "Real Emu" has it play one.
+    std::optional<std::uint8_t> boardSequence() const { return board_; }
+
+    bool channelShown(int channel) const;
+    void setChannelShown(int channel, bool shown);
+
+    // A click on a column selects its step as a click on its line does; a
+    // double-click shows it as a double-click on the line does.
+    void clickStep(int step);
+    void doubleClickStep(int step);
+
+    // "Save Image…": asks for a name, lets the view draw into the file, and says how it went.
+    void saveImage();
+    std::function<bool(const std::string& path, ImageFormat format)> writeImage;
+    struct ImageTarget {
+        std::string path;
+        ImageFormat format = ImageFormat::Png;
+    };
+    // A name that ends in neither ".png" nor ".svg" gets ".png".
+    static ImageTarget imageTarget(const std::string& chosen);
+
+    // Told by the emulators.
+    void followEmulator(const PcEmulator::Hold& hold);
+    void followBoard(std::optional<std::uint8_t> sequence);
+
+private:
+    static double steadyMs();
+    void tell(Change change) {
+        if (onChange) onChange(change);
+    }
+    void listChanged(ListBox::Change change);
+
+    ListBox& list_;
+    SequenceData& data_;
+    FileDialog& dialog_;
+    MessageBoxes& messages_;
+    RegionalSettings& regional_;
+    int observer_ = -1;
+
+    ChartTimeline timeline_;
+    bool stale_ = true;
+    PcEmulator::Hold hold_;
+    double heldSince_ = 0;
+    std::optional<std::uint8_t> board_;
+    std::array<bool, kChannels> shown_ = [] {
+        std::array<bool, kChannels> all{};
+        all.fill(true);
+        return all;
+    }();
+};
+
+}  // namespace tolvane

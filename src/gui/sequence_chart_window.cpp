@@ -1,0 +1,205 @@
+#include "gui/sequence_chart_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+
+#include "chart/chart_texts.h"
+#include "editor/editor_controls.h"
+#include "gui/bindings.h"
+#include "gui/chart_renderer.h"
+#include "gui/sequence_chart_widget.h"
+
+namespace tolvane::gui {
+
+SequenceChartWindow::SequenceChartWindow(SequenceChart& chart, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), chart_(chart) {
+    setObjectName(QStringLiteral("SequenceChartWindow"));
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    plot_ = new SequenceChartWidget(chart_, client);
+    plot_->setObjectName(QStringLiteral("SequenceChart"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
+    layout->addWidget(buildHeader(client));
+    layout->addWidget(plot_, 1);
+    layout->addWidget(buildLegend(client));
+    resize(1016, 500);
+
+    textsLater_.setSingleShot(true);
+    textsLater_.setInterval(0);
+    connect(&textsLater_, &QTimer::timeout, this, [this] { refreshTexts(); });
+
+    chart_.onChange = [this](SequenceChart::Change c) { chartChanged(c); };
+    chart_.onOpen = [this] {
+        raise();
+        activateWindow();
+    };
+    chart_.writeImage = [this](const std::string& path, ImageFormat format) {
+        return writeImage(QString::fromStdString(path), format);
+    };
+    chart_.window.setViewUpdate([this] {
+        setWindowTitle(qs(chart_.window.caption()));
+        if (!closing_ && chart_.window.visible() != isVisible()) setVisible(chart_.window.visible());
+    });
+    setWindowTitle(qs(chart_.window.caption()));
+    refreshTexts();
+    refreshLegend();
+}
+
+SequenceChartWindow::~SequenceChartWindow() {
+    chart_.window.setViewUpdate(nullptr);
+    chart_.onChange = nullptr;
+    chart_.onOpen = nullptr;
+    chart_.writeImage = nullptr;
+}
+
+QWidget* SequenceChartWindow::buildHeader(QWidget* client) {
+    auto* header = new QWidget(client);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+    sequence_ = new QLabel(header);
+    sequence_->setObjectName(QStringLiteral("ChartSequence"));
+    QFont strong = sequence_->font();
+    strong.setBold(true);
+    sequence_->setFont(strong);
+    steps_ = new QLabel(header);
+    steps_->setObjectName(QStringLiteral("ChartSteps"));
+    length_ = new QLabel(header);
+    length_->setObjectName(QStringLiteral("ChartLength"));
+    board_ = new QLabel(header);
+    board_->setObjectName(QStringLiteral("ChartBoard"));
+    board_->setStyleSheet(QStringLiteral("color: #2a7a40; font-weight: bold;"));
+    save_ = new QPushButton(QString::fromUtf8(kSaveImageCaption), header);
+    save_->setObjectName(QStringLiteral("SaveImage"));
+    connect(save_, &QPushButton::clicked, this, [this] { chart_.saveImage(); });
+    for (QWidget* w : {static_cast<QWidget*>(sequence_), static_cast<QWidget*>(steps_),
+                       static_cast<QWidget*>(length_), static_cast<QWidget*>(board_)})
+        row->addWidget(w);
+    row->addStretch(1);
+    row->addWidget(save_);
+    return header;
+}
+
+QWidget* SequenceChartWindow::buildLegend(QWidget* client) {
+    auto* legend = new QWidget(client);
+    legend->setObjectName(QStringLiteral("Legend"));
+    // A column for each colour, the solid lines above the dashed ones.
+    auto* grid = new QGridLayout(legend);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(2);
+    constexpr int kColours = kChannels / 2;
+    const qreal ratio = devicePixelRatioF();
+    for (int c = 0; c < kChannels; ++c) {
+        auto* item = new QCheckBox(qs(channelName(c)), legend);
+        item->setObjectName(QStringLiteral("Legend_%1").arg(c));
+        QPixmap sample(QSize(26, 12) * ratio);
+        sample.setDevicePixelRatio(ratio);
+        sample.fill(Qt::transparent);
+        {
+            QPainter p(&sample);
+            p.setPen(ChartRenderer::channelPen(c));
+            p.drawLine(0, 6, 26, 6);
+        }
+        item->setIcon(QIcon(sample));
+        item->setIconSize(QSize(26, 12));
+        connect(item, &QCheckBox::toggled, this, [this, c](bool shown) { chart_.setChannelShown(c, shown); });
+        legend_[c] = item;
+        grid->addWidget(item, c / kColours, c % kColours);
+    }
+    grid->setColumnStretch(kColours, 1);
+    return legend;
+}
+
+void SequenceChartWindow::chartChanged(SequenceChart::Change change) {
+    plot_->chartChanged(change);
+    switch (change) {
+        case SequenceChart::Change::Steps:
+        case SequenceChart::Change::Board:
+            if (isVisible()) textsLater_.start();
+            break;
+        case SequenceChart::Change::Legend:
+            refreshLegend();
+            break;
+        case SequenceChart::Change::Selection:
+        case SequenceChart::Change::Playback:
+            break;
+    }
+}
+
+void SequenceChartWindow::refreshTexts() {
+    const ChartTimeline& t = chart_.timeline();
+    const std::string sep = chart_.decimalSeparator();
+    sequence_->setText(qs(kSequenceCaption + std::to_string(chart_.sequence())));
+    steps_->setText(qs(stepCountCaption(t.count())));
+    length_->setText(qs(lengthCaption(t.totalMs(), sep)));
+    const auto board = chart_.boardSequence();
+    board_->setVisible(board.has_value());
+    board_->setText(board ? qs(boardCaption(*board)) : QString());
+}
+
+void SequenceChartWindow::refreshLegend() {
+    for (int c = 0; c < kChannels; ++c) {
+        QSignalBlocker block(legend_[c]);
+        legend_[c]->setChecked(chart_.channelShown(c));
+    }
+}
+
+bool SequenceChartWindow::writeImage(const QString& path, ImageFormat format) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QSize size = plot_->imageSize();
+    bool drawn = false;
+    if (format == ImageFormat::Svg) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QString::fromUtf8(kChartTitle));
+        svg.setDescription(qs(kSequenceCaption + std::to_string(chart_.sequence())));
+        QPainter p;
+        if (p.begin(&svg)) {
+            plot_->paintImage(p);
+            drawn = p.end();
+        }
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            plot_->paintImage(p);
+        }
+        drawn = image.save(&file, "PNG");
+    }
+    if (!drawn) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void SequenceChartWindow::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    chart_.window.setVisible(false);
+    closing_ = false;
+    event->accept();
+}
+
+void SequenceChartWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    chart_.window.setVisible(true);
+    refreshTexts();
+}
+
+}  // namespace tolvane::gui

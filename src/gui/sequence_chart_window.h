@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+
+#include "chart/sequence_chart.h"
+#include "model/constants.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace tolvane::gui {
+
+class SequenceChartWidget;
+
+// "Sequence Chart": a window of its own with the shown sequence's numbers
+// above the plot and the legend under it. Closing it only hides it. A main
+// window, so that assistive technology sees a window, not a pane.
+class SequenceChartWindow : public QMainWindow {
+public:
+    explicit SequenceChartWindow(SequenceChart& chart, QWidget* parent = nullptr);
+    ~SequenceChartWindow() override;
+
+    SequenceChartWidget* plot() const { return plot_; }
+    QCheckBox* legendItem(int channel) const { return legend_.at(channel); }
+
+    // Draws the chart into the file, which is replaced only once it is written whole.
+    bool writeImage(const QString& path, ImageFormat format);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHeader(QWidget* client);
+    QWidget* buildLegend(QWidget* client);
+    void chartChanged(SequenceChart::Change change);
+    void refreshTexts();
+    void refreshLegend();
+
+    SequenceChart& chart_;
+    SequenceChartWidget* plot_ = nullptr;
+    QLabel* sequence_ = nullptr;
+    QLabel* steps_ = nullptr;
+    QLabel* length_ = nullptr;
+    QLabel* board_ = nullptr;
+    QPushButton* save_ = nullptr;
+    std::array<QCheckBox*, kChannels> legend_{};
+    // The texts are read once the command that changed the steps has ended.
+    QTimer textsLater_;
+    bool closing_ = false;
+};
+
+}  // namespace tolvane::gui
