@@ -28,7 +28,7 @@ struct CommandInfo {
 const QString kPortText =
     QStringLiteral("  --port DEV       a device path such as /dev/ttyUSB0, or Comm1 to Comm%1 ('tolvane-cli ports')\n")
         .arg(kCommPorts);
-const QString kTimeoutText = QStringLiteral("  --timeout S      give up when no byte has moved for S seconds (default 10)\n");
+const QString kTimeoutText = QStringLiteral("  --timeout S      give up when nothing moved the transfer on for S seconds (default 10)\n");
 
 const std::vector<CommandInfo>& commands() {
     static const std::vector<CommandInfo> table{
