@@ -19,12 +19,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-int stepsOf(const SequenceStore& store) {
-    int n = 0;
-    for (auto c : store.SeqStepCount) n += c;
-    return n;
-}
-
 }  // namespace
 
 BoardSession::BoardSession(const CliArguments& arguments, QTextStream& out, QTextStream& err, bool terminal)
@@ -140,7 +134,7 @@ int BoardSession::check() {
     for (int s = 0; s < kSequences; ++s)
         if (store->SeqStepCount[s] > 0)
             out_ << "Sequence " << s << ": " << store->SeqStepCount[s] << " steps\n";
-    out_ << args_.file << ": " << stepsOf(*store) << " steps, " << tableOf(*store).totalBytes << " bytes of "
+    out_ << args_.file << ": " << store->totalSteps() << " steps, " << tableOf(*store).totalBytes << " bytes of "
          << kFlashBytes << ".\n";
     if (linesAfter > 0)
         out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
@@ -257,13 +251,13 @@ int BoardSession::program() {
         if (end.flashChanged) err_ << "The board's flash may be partly written.\n";
         return kBoardFailed;
     }
-    out_ << "Programmed " << stepsOf(*store) << " steps (" << form_->data.TotalBytes
+    out_ << "Programmed " << store->totalSteps() << " steps (" << form_->data.TotalBytes
          << " bytes) into the board.\n";
     if (!args_.verify) return kDone;
     const SequenceStore sent = asProgrammed(*store);
     if (const TransferEnd end = transfer(form_->CommandRead, "Verifying"); !succeeded(end)) {
         // An empty store reads back as nothing at all, which is what was sent.
-        const bool emptyAsSent = end.outcome == TransferOutcome::NothingToRead && stepsOf(sent) == 0;
+        const bool emptyAsSent = end.outcome == TransferOutcome::NothingToRead && sent.totalSteps() == 0;
         if (!emptyAsSent) {
             if (end.outcome == TransferOutcome::NothingToRead)
                 err_ << "Verify failed: the board's flash holds no steps.\n";
@@ -299,7 +293,7 @@ int BoardSession::read() {
         err_ << args_.output << ": cannot be written: " << q(saved.error) << '\n';
         return kBadInput;
     }
-    out_ << "Read " << stepsOf(form_->data.store) << " steps (" << form_->data.TotalBytes << " bytes) into "
+    out_ << "Read " << form_->data.store.totalSteps() << " steps (" << form_->data.TotalBytes << " bytes) into "
          << args_.output << ".\n";
     return kDone;
 }

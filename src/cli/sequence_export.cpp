@@ -8,20 +8,14 @@
 #include "files/sequence_csv.h"
 #include "files/sequence_file.h"
 #include "cli/interrupts.h"
-#include "link/flash_image.h"
 #include "cli/sequence_json.h"
+#include "link/flash_image.h"
 
 namespace tolvane::cli {
 
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-int stepsOf(const SequenceStore& store) {
-    int n = 0;
-    for (auto c : store.SeqStepCount) n += c;
-    return n;
-}
 
 QString outputName(const QString& output) { return output.isEmpty() ? QStringLiteral("standard output") : output; }
 
@@ -87,7 +81,7 @@ int exportSequences(const CliArguments& args, const SequenceStore& store, QTextS
         return kBadInput;
     }
     if (!args.output.isEmpty())
-        out << "Exported " << stepsOf(store) << " steps (" << bytesUsed << " bytes) to " << args.output << ".\n";
+        out << "Exported " << store.totalSteps() << " steps (" << bytesUsed << " bytes) to " << args.output << ".\n";
     return kDone;
 }
 
@@ -131,7 +125,7 @@ int importSequences(const CliArguments& args, QTextStream& out, QTextStream& err
         return kBadInput;
     }
     if (!args.output.isEmpty())
-        out << "Imported " << stepsOf(*store) << " steps (" << bytesUsed << " bytes) into " << args.output << ".\n";
+        out << "Imported " << store->totalSteps() << " steps (" << bytesUsed << " bytes) into " << args.output << ".\n";
     return kDone;
 }
 

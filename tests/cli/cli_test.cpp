@@ -17,6 +17,7 @@
 #include "cli/verify.h"
 #include "files/sequence_file.h"
 #include "support/board_sim_process.h"
+#include "support/cli_process.h"
 
 namespace tolvane::test {
 namespace {
@@ -67,11 +68,7 @@ protected:
                 sinceInterrupt.isValid() ? sinceInterrupt.elapsed() : -1};
     }
     QString writeFile(const std::string& name, const std::string& bytes) {
-        const QString path = dir.filePath(QString::fromStdString(name));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path;
+        return writeTestFile(dir, QString::fromStdString(name), bytes);
     }
 
 public:

@@ -22,13 +22,7 @@ namespace {
 
 class ExportImport : public ::testing::Test {
 protected:
-    QString write(const QString& name, const std::string& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path;
-    }
+    QString write(const QString& name, const std::string& bytes) { return writeTestFile(dir, name, bytes); }
     static std::string read(const QString& path) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return "(missing)";

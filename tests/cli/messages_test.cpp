@@ -23,13 +23,7 @@ void expectTidy(const CliRun& r) {
 
 class Messages : public ::testing::Test {
 protected:
-    QString write(const QString& name, const std::string& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path;
-    }
+    QString write(const QString& name, const std::string& bytes) { return writeTestFile(dir, name, bytes); }
     CliRun cli(const QStringList& args) {
         CliRun r = runCli(args);
         expectTidy(r);

@@ -9,27 +9,15 @@
 
 #include "app/form1.h"
 #include "fakes/fake_platform.h"
+#include "support/sample_stores.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::test {
 
-// The first `steps` steps, spread over the sequences as the editor fills them,
-// with positions that differ from step to step; sequence 0 shown in the list.
+// A store of `steps` steps put in place as a load does: sequence 0 in the list.
 template <typename Duration>
 void fillStore(Form1& form, int steps, Duration durationOf) {
-    SequenceStore store;
-    int left = steps;
-    for (int s = 0; s < kSequences && left > 0; ++s) {
-        const int n = std::min(left, kSteps);
-        store.SeqStepCount[s] = static_cast<std::int16_t>(n);
-        for (int j = 0; j < n; ++j) {
-            for (int c = 0; c < kChannels; ++c)
-                store.SeqData[s].Positions[j][c] = static_cast<std::uint8_t>((s * 31 + j * 7 + c) % 256);
-            store.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationOf(s * kSteps + j));
-        }
-        left -= n;
-    }
-    form.replaceStore(store);
+    form.replaceStore(storeOfSteps(steps, durationOf));
 }
 
 // What "Save Buffer" writes, as bytes; its message is taken away.

@@ -11,8 +11,10 @@
 namespace tolvane::test {
 
 // The first `steps` steps, spread over the sequences as the editor fills them,
-// with positions that differ from step to step and durations in whole units.
-inline SequenceStore storeOfSteps(int steps) {
+// with positions that differ from step to step; step k (counted across the
+// sequences, kSteps a sequence) lasts durationOf(k) ms.
+template <typename Duration>
+SequenceStore storeOfSteps(int steps, Duration durationOf) {
     SequenceStore store;
     int left = steps;
     for (int s = 0; s < kSequences && left > 0; ++s) {
@@ -21,11 +23,16 @@ inline SequenceStore storeOfSteps(int steps) {
         for (int j = 0; j < n; ++j) {
             for (int c = 0; c < kChannels; ++c)
                 store.SeqData[s].Positions[j][c] = static_cast<std::uint8_t>((s * 31 + j * 7 + c) % 256);
-            store.SeqData[s].Durations[j] = static_cast<std::int16_t>(kDurationUnitMs * ((s + j) % 300 + 1));
+            store.SeqData[s].Durations[j] = static_cast<std::int16_t>(durationOf(s * kSteps + j));
         }
         left -= n;
     }
     return store;
+}
+
+// The same with durations in whole units.
+inline SequenceStore storeOfSteps(int steps) {
+    return storeOfSteps(steps, [](int k) { return kDurationUnitMs * ((k / kSteps + k % kSteps) % 300 + 1); });
 }
 
 struct NamedStore {

@@ -16,6 +16,12 @@ struct StoredSequence {
 struct SequenceStore {
     std::array<StoredSequence, kSequences> SeqData{};
     std::array<std::int16_t, kSequences> SeqStepCount{};
+
+    int totalSteps() const {
+        int n = 0;
+        for (auto c : SeqStepCount) n += c;
+        return n;
+    }
 };
 
 using StepRows = std::array<std::int32_t, kBufferRows>;
