@@ -21,6 +21,9 @@ public:
     void OffsetCalc();
     void ListToBuffer();
 
+    // The store as BufferToData would leave it, without changing anything.
+    SequenceStore storeAsShown() const;
+
 private:
     ListBox& ListSequence;
     Label& LabelByte;
