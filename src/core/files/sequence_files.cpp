@@ -84,7 +84,7 @@ std::optional<std::string> readAll(const fs::path& path) {
 
 }  // namespace
 
-void SequenceFiles::SaveBuffer_Click() {
+bool SequenceFiles::SaveBuffer_Click() {
     ++saveCounter_;
     breaks_.ResetBreakPoints();
     transfer_.BufferToData();
@@ -93,7 +93,7 @@ void SequenceFiles::SaveBuffer_Click() {
     request.defaultExtension = ".dat";
     request.proposedName = "Sequences " + std::to_string(saveCounter_);
     const auto path = CommonDialog1.showSave(request);
-    if (!path) return;
+    if (!path) return false;
     bool saved = false;
     try {
         saved = writeReplacing(*path, writeSequenceFile(data_.store));
@@ -101,15 +101,16 @@ void SequenceFiles::SaveBuffer_Click() {
         saved = false;
     }
     messages_.information("Save", saved ? "Data Saved!" : "Data Not Saved!");
+    return saved;
 }
 
-void SequenceFiles::LoadBuffer_Click() {
+bool SequenceFiles::LoadBuffer_Click() {
     FileDialogRequest request;
     request.filter = kFilter;
     request.hideReadOnly = true;
     // A cancel changes nothing, not even the breakpoints.
     const auto path = CommonDialog1.showOpen(request);
-    if (!path) return;
+    if (!path) return false;
     std::optional<SequenceStore> loaded;
     try {
         if (auto bytes = readAll(*path)) loaded = readSequenceFile(*bytes, regional_.decimalSeparator());
@@ -118,10 +119,11 @@ void SequenceFiles::LoadBuffer_Click() {
     }
     if (!loaded) {
         messages_.information("Load", "Format Error! Data Not Loaded!");
-        return;
+        return false;
     }
     navigation_.replaceStore(*loaded);
     messages_.information("Load", "Data Loaded!");
+    return true;
 }
 
 }  // namespace tolvane
