@@ -14,8 +14,11 @@
 #include "board_window.h"
 #include "command_line.h"
 #include "main_window.h"
+#include "qt_autosave_store.h"
+#include "qt_clipboard.h"
 #include "qt_file_dialog.h"
 #include "qt_platform.h"
+#include "qt_questions.h"
 #include "routing_port.h"
 #include "simulated_port.h"
 
@@ -69,14 +72,21 @@ int main(int argc, char* argv[]) {
     tolvane::gui::QtPeriodicTimer timer;
     tolvane::gui::QtEventPump pump;
     tolvane::gui::QtRegionalSettings regional;
-    tolvane::Platform platform{messages, fileDialog, line, timer, pump, regional};
+    tolvane::gui::QtClipboard clipboard;
+    tolvane::gui::QtQuestions questions;
+    tolvane::gui::QtAutosaveStore autosave;
+    tolvane::gui::QtPeriodicTimer autosaveTimer;
+    tolvane::Platform platform{messages, fileDialog, line,      timer,    pump,
+                               regional, clipboard,  questions, autosave, autosaveTimer};
 
     tolvane::Form1 form(platform);
     form.onEndProgram = [] { QCoreApplication::exit(0); };
     tolvane::gui::MainWindow window(form);
     messages.setParent(&window);
     fileDialog.setParent(&window);
+    questions.setParent(&window);
     window.show();
+    form.offerAutosave();
 
     std::unique_ptr<tolvane::gui::BoardWindow> board;
     if (options.simulate) {

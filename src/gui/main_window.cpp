@@ -109,6 +109,25 @@ void MainWindow::buildMenus() {
     addMenu(form_.Advanced,
             {{&form_.FreshProg, true}, {&form_.Emu, true}, {&form_.Serial, true}, {&form_.Resetting, false}});
     for (QAction* a : menuBar()->findChildren<QAction*>()) a->setShortcutContext(Qt::ApplicationShortcut);
+    buildEditMenu();
+}
+
+void MainWindow::buildEditMenu() {
+    QMenu* menu = menuBar()->addMenu(qs(form_.Edit.caption()));
+    menu->setObjectName(qs(form_.Edit.caption()));
+    const std::initializer_list<MenuItem*> groups[] = {
+        {&form_.Undo, &form_.Redo},
+        {&form_.Cut, &form_.Copy, &form_.Paste, &form_.Duplicate, &form_.Delete},
+        {&form_.CopySequence, &form_.PasteSequence}};
+    for (const auto& group : groups) {
+        if (!menu->isEmpty()) menu->addSeparator();
+        for (MenuItem* item : group) {
+            QAction* a = menu->addAction(QString());
+            bindMenuItem(a, *item);
+            // The steps are this window's: Ctrl+C in another window is that window's own.
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+    }
 }
 
 QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void()> chosen) {
@@ -264,6 +283,10 @@ void MainWindow::buildStepEditing(QWidget* client) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!form_.confirmClose()) {
+        event->ignore();
+        return;
+    }
     form_.Form_Unload();
     event->accept();
 }

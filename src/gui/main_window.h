@@ -24,6 +24,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildEditMenu();
     void buildManualPanel(QWidget* client);
     void buildRightColumn(QWidget* client);
     void buildStepEditing(QWidget* client);
