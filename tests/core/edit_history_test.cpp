@@ -155,10 +155,24 @@ TEST_F(EditHistoryTest, EachEditIsOneLevelNamedAfterItsCommand) {
         f().ListSequence.setListIndex(1);
         const int before = levels();
         const std::string caption = f().Undo.caption();
+        const Shown start = shown();
         c.command();
         EXPECT_EQ(levels(), before + (c.undoCaption.empty() ? 0 : 1));
         EXPECT_EQ(f().Undo.caption(), c.undoCaption.empty() ? caption : c.undoCaption);
         fakes.messages.takeTexts();
+        if (c.undoCaption.empty()) continue;
+        // A drag or Interpolate picks its line first, so the selection before the edit is another.
+        auto unselected = [](Shown s) {
+            s.selected = -1;
+            return s;
+        };
+        const Shown edited = shown();
+        f().Undo.click();
+        EXPECT_EQ(unselected(shown()), unselected(start));
+        expectBufferFollowsLines();
+        f().Redo.click();
+        EXPECT_EQ(shown(), edited);
+        expectBufferFollowsLines();
     }
 }
 
@@ -193,9 +207,34 @@ TEST_F(EditHistoryTest, UndoAndRedoBringBackEverythingTheEditorShowed) {
         f().Redo.click();
         EXPECT_EQ(shown(), *s);
         expectFreshLabels();
+        expectBufferFollowsLines();
     }
     EXPECT_FALSE(f().Redo.enabled());
     EXPECT_EQ(f().Undo.caption(), "Undo Clear All");
+}
+
+// Undo reads again only the lines it changes; the rows of the others move with them.
+TEST_F(EditHistoryTest, BufferRowsFollowTheirLinesAfterEveryUndoAndRedo) {
+    addSteps(5);
+    auto removeLine = [this](int line) {
+        f().ListSequence.setListIndex(line);
+        f().CommandRem.click();
+    };
+    removeLine(4);
+    removeLine(0);
+    f().ListSequence.setListIndex(1);
+    f().Duplicate.click();
+    drag(0, 3);
+    removeLine(2);
+    for (int i = 0; i < 5; ++i) {
+        f().Undo.click();
+        expectBufferFollowsLines();
+    }
+    ASSERT_TRUE(f().Redo.enabled());
+    for (int i = 0; i < 5; ++i) {
+        f().Redo.click();
+        expectBufferFollowsLines();
+    }
 }
 
 TEST_F(EditHistoryTest, UndoSendsNothingAndMovesNoSlider) {

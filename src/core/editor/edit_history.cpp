@@ -122,7 +122,6 @@ void EditHistory::restore(const State& state) {
     data_.CurrentSeq = state.shown.currentSeq;
     showLines(packer_.unpack(*state.lines));
     ui_.ListSequence.setListIndex(state.shown.selected);
-    transfer_.ListToBuffer();
     for (int i = 0; i < kSteps; ++i) data_.EditBuffer[i][kBreakRow] = state.shown.breaks[i] ? 1 : 0;
     lastSequences_ = state.sequences;
     lastLines_ = state.lines;
@@ -138,8 +137,10 @@ void EditHistory::restore(const State& state) {
     LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
 }
 
-// Changes only the lines that differ, so the list's view redraws little
-// when an undo takes back one line.
+// Changes only the lines that differ, so the list's view redraws little when
+// an undo takes back one line. Only their rows of the edit buffer are read
+// again from them; the rows of the others still follow their lines, at their
+// new places.
 void EditHistory::showLines(const std::vector<std::string>& lines) {
     ListBox& list = ui_.ListSequence;
     // The view follows the selection at every change; restore() sets it once at the end.
@@ -163,6 +164,17 @@ void EditHistory::showLines(const std::vector<std::string>& lines) {
     for (std::size_t i = common; i < oldMiddle; ++i) list.RemoveItem(static_cast<int>(front + common));
     for (std::size_t i = common; i < newMiddle; ++i)
         list.AddItem(lines[front + i], static_cast<int>(front + i));
+
+    // Lists hold no more lines than the buffer has steps.
+    auto& rows = data_.EditBuffer;
+    const auto step = [&rows](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (oldCount <= kSteps && lines.size() <= kSteps && back > 0) {
+        if (newMiddle > oldMiddle)
+            std::move_backward(step(oldCount - back), step(oldCount), step(lines.size()));
+        else if (newMiddle < oldMiddle)
+            std::move(step(oldCount - back), step(oldCount), step(lines.size() - back));
+    }
+    transfer_.linesToBuffer(static_cast<int>(front), static_cast<int>(front + newMiddle));
 }
 
 }  // namespace tolvane

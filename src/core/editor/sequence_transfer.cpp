@@ -67,10 +67,12 @@ void SequenceTransfer::OffsetCalc() {
                                              std::to_string(kFlashBytes) + "!");
 }
 
-void SequenceTransfer::ListToBuffer() {
+void SequenceTransfer::ListToBuffer() { linesToBuffer(0, ListSequence.ListCount()); }
+
+void SequenceTransfer::linesToBuffer(int first, int end) {
     const std::string sep = regional_.decimalSeparator();
-    const int n = std::min(ListSequence.ListCount(), kSteps);
-    for (int i = 0; i < n; ++i) {
+    const int n = std::min({end, ListSequence.ListCount(), kSteps});
+    for (int i = std::max(first, 0); i < n; ++i) {
         // A line that holds no step cannot come from the program; its row keeps its values.
         const auto step = readStepLine(ListSequence.List(i), sep);
         if (!step) continue;
