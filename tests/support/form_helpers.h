@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,13 +34,16 @@ void fillStore(Form1& form, int steps, Duration durationOf) {
 
 // What "Save Buffer" writes, as bytes; its message is taken away.
 inline std::string savedFile(Form1& form, FakeFileDialog& dialog, FakeMessages& messages) {
-    const auto path = std::filesystem::temp_directory_path() / "tolvane-test-save.dat";
+    // A folder of its own: tests run side by side.
+    std::string folder = (std::filesystem::temp_directory_path() / "tolvane-save-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return {};
+    const auto path = std::filesystem::path(folder) / "saved.dat";
     dialog.answers.push_back(path.string());
     form.SaveBuffer.click();
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
     messages.takeTexts();
     return bytes.str();
 }
