@@ -282,8 +282,15 @@ void MainWindow::buildStepEditing(QWidget* client) {
     button(edit, form_.CommandUp, "CommandUp", 8 + w / 2 + 2, 218, w / 2 - 2, 28);
 }
 
+void MainWindow::closeWithoutAsking() {
+    asking_ = false;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!form_.confirmClose()) {
+    if (!asking_) {
+        form_.autosaveNow();
+    } else if (!form_.confirmClose()) {
         event->ignore();
         return;
     }

@@ -15,6 +15,9 @@ public:
 
     // A menu item of the skin's own at the end of "Advanced".
     QAction* addAdvancedItem(const QString& caption, std::function<void()> chosen);
+    // Closes as the close box does, for an end that cannot wait for an answer
+    // (a signal): unsaved changes go to the autosave instead of a question.
+    void closeWithoutAsking();
 
     static constexpr int kClientWidth = 849;
     static constexpr int kClientHeight = 674;
@@ -30,6 +33,7 @@ private:
     void buildStepEditing(QWidget* client);
 
     Form1& form_;
+    bool asking_ = true;
 };
 
 }  // namespace tolvane::gui

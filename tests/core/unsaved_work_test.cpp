@@ -201,6 +201,22 @@ TEST_F(UnsavedWorkTest, AnEndWithoutAskingKeepsTheChangesInTheAutosave) {
     EXPECT_FALSE(f().autosaveNow());
 }
 
+TEST_F(UnsavedWorkTest, ClosingDuringATransferAsksNothingAndKeepsTheChanges) {
+    f().ComboPort.choose(0);
+    addSteps(2);
+    bool closes = false;
+    fakes.pump.onPump = [this, &closes] {
+        if (!f().transferRunning()) return;
+        closes = f().confirmClose();
+        f().Command1.click();
+    };
+    f().CommandErase.click();
+    EXPECT_TRUE(closes);
+    EXPECT_TRUE(fakes.questions.asked.empty());
+    ASSERT_TRUE(fakes.autosave.kept);
+    EXPECT_EQ(readSequenceFile(*fakes.autosave.kept, ".")->SeqStepCount[0], 2);
+}
+
 TEST_F(UnsavedWorkTest, AStartOffersWhatAnEarlierRunLeft) {
     SequenceStore left;
     left.SeqStepCount = {3, 0, 2};

@@ -134,6 +134,19 @@ TEST(ClosingTest, WithoutUnsavedChangesNothingAsks) {
     EXPECT_EQ(box.shown, 0);
 }
 
+TEST(ClosingTest, AnEndThatCannotWaitKeepsTheChangesInsteadOfAsking) {
+    QTemporaryDir dir;
+    Program p(dir.filePath("data"));
+    p.addSteps(4);
+    BoxAnswer box(QMessageBox::Cancel);
+    p.window.closeWithoutAsking();
+    EXPECT_FALSE(p.window.isVisible());
+    ASSERT_TRUE(p.kept());
+    EXPECT_EQ(p.kept()->SeqStepCount[0], 4);
+    QTest::qWait(20);
+    EXPECT_EQ(box.shown, 0);
+}
+
 TEST(AutosaveStoreTest, EachRunningProgramKeepsItsOwnAndWritesItWhole) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("Tolvane");

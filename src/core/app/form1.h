@@ -64,7 +64,8 @@ public:
     void Form_Terminate();
     void Quit_Click();
     // Before the window closes by the user's wish: asks what becomes of
-    // unsaved changes. False when the program is to run on.
+    // unsaved changes. False when the program is to run on. During a
+    // transfer nothing asks: the changes go to the autosave.
     bool confirmClose();
     // Ends the program at once, asking nothing (a signal, closing during a
     // transfer); unsaved changes go to the autosave first.

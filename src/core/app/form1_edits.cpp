@@ -84,7 +84,15 @@ void Form1::restoreAutosave(const SequenceStore& store) {
     history_.record("Restore", [&] { navigation_.replaceStore(store); });
 }
 
-bool Form1::confirmClose() { return unsavedWork_.confirmClose(); }
+bool Form1::confirmClose() {
+    // Closing during a transfer ends the program at once: there is no waiting
+    // for an answer, so the changes go to the autosave instead.
+    if (transferRunning()) {
+        unsavedWork_.autosaveNow();
+        return true;
+    }
+    return unsavedWork_.confirmClose();
+}
 
 void Form1::endWithoutAsking() {
     unsavedWork_.autosaveNow();
