@@ -76,7 +76,10 @@ private:
 
 void bindWindow(QWidget* w, Window& model) {
     mirror(w, model, [w, &model] {
-        w->setWindowTitle(qs(model.caption()));
+        // Qt shows the placeholder as "*" while the window is modified, and not at all otherwise.
+        w->setWindowTitle(qs(model.caption()) +
+                          (model.marksUnsavedWork() ? QStringLiteral("[*]") : QString()));
+        w->setWindowModified(model.modified());
         w->setEnabled(model.enabled());
     });
 }
@@ -193,7 +196,10 @@ void bindCombo(QComboBox* w, ComboBox& model) {
 void bindMenuItem(QAction* a, MenuItem& model) {
     mirror(a, model, [a, &model] {
         a->setText(qs(model.caption()));
-        a->setShortcut(QKeySequence(qs(model.shortcut())));
+        QList<QKeySequence> keys;
+        if (!model.shortcut().empty()) keys.append(QKeySequence(qs(model.shortcut())));
+        for (const std::string& k : model.alternativeShortcuts()) keys.append(QKeySequence(qs(k)));
+        a->setShortcuts(keys);
         a->setChecked(model.checked());
         a->setEnabled(model.enabled());
     });

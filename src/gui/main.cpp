@@ -15,9 +15,12 @@
 #include "gui/command_line.h"
 #include "gui/main_window.h"
 #include "gui/qt_file_dialog.h"
+#include "gui/qt_clipboard.h"
 #include "gui/qt_platform.h"
-#include "qt/signal_closer.h"
+#include "gui/qt_questions.h"
+#include "qt/qt_autosave_store.h"
 #include "qt/routing_port.h"
+#include "qt/signal_closer.h"
 #include "qt/simulated_port.h"
 
 namespace {
@@ -70,14 +73,21 @@ int main(int argc, char* argv[]) {
     tolvane::gui::QtPeriodicTimer timer;
     tolvane::gui::QtEventPump pump;
     tolvane::gui::QtRegionalSettings regional;
-    tolvane::Platform platform{messages, fileDialog, line, timer, pump, regional};
+    tolvane::gui::QtClipboard clipboard;
+    tolvane::gui::QtQuestions questions;
+    tolvane::gui::QtAutosaveStore autosave;
+    tolvane::gui::QtPeriodicTimer autosaveTimer;
+    tolvane::Platform platform{messages, fileDialog, line,      timer,    pump,
+                               regional, clipboard,  questions, autosave, autosaveTimer};
 
     tolvane::Form1 form(platform);
     form.onEndProgram = [] { QCoreApplication::exit(0); };
     tolvane::gui::MainWindow window(form);
     messages.setParent(&window);
     fileDialog.setParent(&window);
+    questions.setParent(&window);
     window.show();
+    form.offerAutosave();
 
     std::unique_ptr<tolvane::gui::BoardWindow> board;
     if (options.simulate) {
@@ -101,7 +111,8 @@ int main(int argc, char* argv[]) {
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does, so a
     // transfer ends through its ending and the board hears the goodbye.
     tolvane::gui::SignalCloser closer([&window] {
-        window.close();
+        // No question can be answered now: unsaved work goes to the autosave.
+        window.closeWithoutAsking();
         QCoreApplication::quit();
     });
     return QApplication::exec();

@@ -114,6 +114,25 @@ void MainWindow::buildMenus() {
     chartItem_ = menuBar()->findChild<QMenu*>(qs(form_.Advanced.caption()))->addAction(QString());
     bindMenuItem(chartItem_, form_.SeqChart);
     for (QAction* a : menuBar()->findChildren<QAction*>()) a->setShortcutContext(Qt::ApplicationShortcut);
+    buildEditMenu();
+}
+
+void MainWindow::buildEditMenu() {
+    QMenu* menu = menuBar()->addMenu(qs(form_.Edit.caption()));
+    menu->setObjectName(qs(form_.Edit.caption()));
+    const std::initializer_list<MenuItem*> groups[] = {
+        {&form_.Undo, &form_.Redo},
+        {&form_.Cut, &form_.Copy, &form_.Paste, &form_.Duplicate, &form_.Delete},
+        {&form_.CopySequence, &form_.PasteSequence}};
+    for (const auto& group : groups) {
+        if (!menu->isEmpty()) menu->addSeparator();
+        for (MenuItem* item : group) {
+            QAction* a = menu->addAction(QString());
+            bindMenuItem(a, *item);
+            // The steps are this window's: Ctrl+C in another window is that window's own.
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+    }
 }
 
 QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void()> chosen) {
@@ -269,7 +288,18 @@ void MainWindow::buildStepEditing(QWidget* client) {
     button(edit, form_.CommandUp, "CommandUp", 8 + w / 2 + 2, 218, w / 2 - 2, 28);
 }
 
+void MainWindow::closeWithoutAsking() {
+    asking_ = false;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!asking_) {
+        form_.autosaveNow();
+    } else if (!form_.confirmClose()) {
+        event->ignore();
+        return;
+    }
     form_.Form_Unload();
     event->accept();
 }

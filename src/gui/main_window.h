@@ -15,6 +15,9 @@ public:
 
     // A menu item of the skin's own at the end of "Advanced", above "Sequence Chart".
     QAction* addAdvancedItem(const QString& caption, std::function<void()> chosen);
+    // Closes as the close box does, for an end that cannot wait for an answer
+    // (a signal): unsaved changes go to the autosave instead of a question.
+    void closeWithoutAsking();
 
     static constexpr int kClientWidth = 849;
     static constexpr int kClientHeight = 674;
@@ -24,12 +27,14 @@ protected:
 
 private:
     void buildMenus();
+    void buildEditMenu();
     void buildManualPanel(QWidget* client);
     void buildRightColumn(QWidget* client);
     void buildStepEditing(QWidget* client);
 
     Form1& form_;
     QAction* chartItem_ = nullptr;
+    bool asking_ = true;
 };
 
 }  // namespace tolvane::gui

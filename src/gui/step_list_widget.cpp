@@ -1,7 +1,9 @@
 #include "gui/step_list_widget.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -41,7 +43,7 @@ public:
             const int pad = i <= 12 ? 6 : 10;
             QRect r(x, cell.top(), width - pad, cell.height());
             if (i > 12) r = QRect(x + pad, cell.top(), cell.right() - x, cell.height());
-            painter->drawText(r, align, fields[i]);
+            drawField(painter, option.font, r, align, fields[i]);
             x += width;
         }
         painter->restore();
@@ -52,6 +54,41 @@ public:
         size.setWidth(StepListWidget::kLineWidth);
         return size;
     }
+
+private:
+    // A list shows few different fields (angles, durations), so each is laid out
+    // once: laying out 13 fields of every visible line at every repaint took
+    // most of the time of an edit.
+    void drawField(QPainter* painter, const QFont& font, const QRect& r, Qt::Alignment align,
+                   const QString& text) const {
+        if (font != font_ || laidOut_.size() > kMostKept) {
+            laidOut_.clear();
+            font_ = font;
+        }
+        auto it = laidOut_.find(text);
+        if (it == laidOut_.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), font);
+            it = laidOut_.insert(text, laid);
+        }
+        const QSizeF size = it->size();
+        const qreal left = align & Qt::AlignRight ? r.right() + 1 - size.width() : r.left();
+        const QPointF at(left, r.top() + (r.height() - size.height()) / 2);
+        // Clipped to its cell, as drawText does, only when it does not fit.
+        if (size.width() <= r.width()) {
+            painter->drawStaticText(at, *it);
+            return;
+        }
+        painter->save();
+        painter->setClipRect(r, Qt::IntersectClip);
+        painter->drawStaticText(at, *it);
+        painter->restore();
+    }
+
+    static constexpr qsizetype kMostKept = 4096;
+    mutable QFont font_;
+    mutable QHash<QString, QStaticText> laidOut_;
 };
 
 }  // namespace

@@ -167,6 +167,47 @@ struct FakeRegional : RegionalSettings {
     std::string separator = ".";
 };
 
+struct FakeClipboard : Clipboard {
+    std::string text() const override { return held; }
+    void setText(const std::string& text) override { held = text; }
+    std::string held;
+};
+
+struct FakeQuestions : Questions {
+    struct Asked {
+        std::string title;
+        std::string text;
+    };
+    SaveChoice askSave(const std::string& title, const std::string& text) override {
+        asked.push_back({title, text});
+        return saveChoice;
+    }
+    bool askYesNo(const std::string& title, const std::string& text) override {
+        asked.push_back({title, text});
+        return yes;
+    }
+    // The answers given; unset, work is dropped as before there was a question.
+    SaveChoice saveChoice = SaveChoice::Discard;
+    bool yes = false;
+    std::vector<Asked> asked;
+};
+
+// An autosave in memory; `kept` is what a file would hold.
+struct FakeAutosave : AutosaveStore {
+    std::string location() const override { return "/data/autosave-0.dat"; }
+    std::optional<std::string> read() override { return kept; }
+    bool write(const std::string& bytes) override {
+        ++writes;
+        if (!writable) return false;
+        kept = bytes;
+        return true;
+    }
+    void remove() override { kept.reset(); }
+    std::optional<std::string> kept;
+    bool writable = true;
+    int writes = 0;
+};
+
 // Every platform service as a recording fake.
 struct FakePlatform {
     FakeMessages messages;
@@ -175,7 +216,12 @@ struct FakePlatform {
     FakeTimer timer;
     FakePump pump;
     FakeRegional regional;
-    Platform platform{messages, fileDialog, port, timer, pump, regional};
+    FakeClipboard clipboard;
+    FakeQuestions questions;
+    FakeAutosave autosave;
+    FakeTimer autosaveTimer;
+    Platform platform{messages, fileDialog, port,      timer,    pump,
+                      regional, clipboard,  questions, autosave, autosaveTimer};
 };
 
 }  // namespace tolvane::test

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
 
 #include "fakes/form_fixture.h"
 #include "gui/step_list_widget.h"
@@ -38,7 +39,9 @@ protected:
 };
 
 TEST_F(MainWindowTest, FixedWindowWithTheModelsCaptions) {
-    EXPECT_EQ(window.windowTitle(), "Tolvane V 3.0");
+    window.winId();
+    // As the title bar shows it: the "[*]" placeholder shows only while work is unsaved.
+    EXPECT_EQ(window.windowHandle()->title(), "Tolvane V 3.0");
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);

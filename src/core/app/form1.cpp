@@ -28,6 +28,7 @@ Form1::Form1(Platform& platformServices) : platform_(platformServices) {
     Command1.setEnabled(false);
     ProgressBarFlash.setVisible(false);
     wireEvents();
+    wireEdits();
     portSelection_.ComboPort_DropDown();
     Form_Load();
 }
@@ -136,6 +137,11 @@ void Form1::Form_Unload() {
 void Form1::Form_Terminate() { liveControl_.CommandStop_Click(); }
 
 void Form1::Quit_Click() {
+    if (!confirmClose()) return;
+    endProgram();
+}
+
+void Form1::endProgram() {
     // The program ends here: the closing handlers do not run.
     ended_ = true;
     if (link_.transferRunning()) {
@@ -175,6 +181,7 @@ void Form1::CommandInterpolate_Click() {
     dialogInterp_ = std::make_unique<DialogInterp>(
         DialogInterp::MainWindow{window, FrameBuffEdit, ListSequence, FrameMan, FramePCEmu}, interpolation_,
         [this] { dialogInterpClosed(); });
+    recorded(dialogInterp_->OKButton.onClick, "Interpolate");
     if (onDialogInterpOpened) onDialogInterpOpened(*dialogInterp_);
 }
 

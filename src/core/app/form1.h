@@ -40,6 +40,9 @@
 #include "link/transfer_state.h"
 #include "model/sequence_data.h"
 #include "editor/sequence_transfer.h"
+#include "app/unsaved_work.h"
+#include "editor/edit_history.h"
+#include "editor/step_clipboard.h"
 
 namespace tolvane {
 
@@ -61,6 +64,17 @@ public:
     void Form_Unload();
     void Form_Terminate();
     void Quit_Click();
+    // Before the window closes by the user's wish: asks what becomes of
+    // unsaved changes. False when the program is to run on. During a
+    // transfer nothing asks: the changes go to the autosave.
+    bool confirmClose();
+    // Ends the program at once, asking nothing (a signal, closing during a
+    // transfer); unsaved changes go to the autosave first.
+    void endWithoutAsking();
+    // Writes the autosave now when there are unsaved changes; false when they could not be kept.
+    bool autosaveNow() { return unsavedWork_.autosaveNow(); }
+    // At start, once the window shows: offers what an earlier run left unsaved.
+    void offerAutosave() { unsavedWork_.offerAutosave(); }
     void FreshProg_Click();
     void Emu_Click();
     void Serial_Click();
@@ -77,7 +91,7 @@ public:
 
     // What tolvane-cli and the tests do besides pressing controls.
     // Puts a whole new store in place of the user's, as a load does.
-    void replaceStore(const SequenceStore& store) { navigation_.replaceStore(store); }
+    void replaceStore(const SequenceStore& store);
     // How the last erase, programming or read-back ended.
     TransferEnd lastTransfer() const { return flash_.lastEnd(); }
     bool transferRunning() const { return link_.transferRunning(); }
@@ -88,7 +102,18 @@ public:
     // The chart window's model.
     SequenceChart& chart() { return chart_; }
 
-    Window window{std::string("Tolvane V ") + kVersion};
+    Window window{std::string("Tolvane V ") + kVersion, Window::Marks::UnsavedWork};
+
+    MenuItem Edit{"Edit"};
+    MenuItem Undo{"Undo", "Ctrl+Z"};
+    MenuItem Redo{"Redo", "Ctrl+Shift+Z", "Ctrl+Y"};
+    MenuItem Cut{"Cut", "Ctrl+X"};
+    MenuItem Copy{"Copy", "Ctrl+C"};
+    MenuItem Paste{"Paste", "Ctrl+V"};
+    MenuItem Duplicate{"Duplicate", "Ctrl+D"};
+    MenuItem Delete{"Delete", "Del"};
+    MenuItem CopySequence{"Copy Sequence"};
+    MenuItem PasteSequence{"Paste Sequence"};
 
     MenuItem File{"File"};
     MenuItem SaveBuffer{"Save Buffer", "Ctrl+S"};
@@ -189,6 +214,17 @@ private:
     SequenceFiles sequenceFiles_{SaveCounter,         data,          sequenceTransfer_,
                                  breakpoints_,        navigation_,   platform_.fileDialog,
                                  platform_.messages,  platform_.regional};
+    EditHistory history_{editorControls_, LabelByte, data, sequenceTransfer_};
+    StepClipboard stepClipboard_{editorControls_,    data,
+                                 sequenceTransfer_,  breakpoints_,
+                                 stepEntry_,         platform_.clipboard,
+                                 platform_.messages, platform_.regional};
+    UnsavedWork unsavedWork_{
+        window,
+        history_,
+        {platform_.autosave, platform_.autosaveTimer, platform_.questions, platform_.regional},
+        {[this] { return autosaveContents(); }, [this] { return saveBuffer(); },
+         [this](const SequenceStore& store) { restoreAutosave(store); }}};
     FlashTransfers flash_{
         {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo},
         data,
@@ -198,7 +234,7 @@ private:
              sequenceTransfer_.ListToBuffer();
              sequenceTransfer_.BufferToData();
          },
-         [this](const SequenceStore& store, const SequenceTable& table) { navigation_.replaceStore(store, &table); }}};
+         [this](const SequenceStore& store, const SequenceTable& table) { storeReadBack(store, table); }}};
     PcEmulator pcEmulator_{{CWButtonEmuPC, CWButtonRealEmu, ListSequence},
                            data,
                            platform_.timer,
@@ -210,6 +246,15 @@ private:
     SequenceChart chart_{ListSequence, data, platform_.fileDialog, platform_.messages, platform_.regional};
 
     void wireEvents();
+    // The edits undo can take back, the Edit menu, saves and loads.
+    void wireEdits();
+    void recorded(std::function<void()>& handler, std::string name);
+    void editMenuChanged();
+    bool saveBuffer();
+    std::string autosaveContents() const;
+    void restoreAutosave(const SequenceStore& store);
+    void storeReadBack(const SequenceStore& store, const SequenceTable& table);
+    void endProgram();
     static void togglePanel(MenuItem& item, std::initializer_list<Frame*> panels);
 
     // Closing or Quit came during a transfer: its wait ends, then the window closes.

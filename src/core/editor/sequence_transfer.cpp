@@ -9,19 +9,33 @@
 
 namespace tolvane {
 
-void SequenceTransfer::BufferToData() {
-    const int seq = data_.CurrentSeq;
-    data_.store.SeqStepCount[seq] = static_cast<std::int16_t>(ListSequence.ListCount());
-    StoredSequence& stored = data_.store.SeqData[seq];
+namespace {
+
+void storeBuffer(const SequenceData& data, int lines, SequenceStore& store) {
+    const int seq = data.CurrentSeq;
+    store.SeqStepCount[seq] = static_cast<std::int16_t>(lines);
+    StoredSequence& stored = store.SeqData[seq];
     for (int step = 0; step < kSteps; ++step) {
-        const StepRows& rows = data_.EditBuffer[step];
+        const StepRows& rows = data.EditBuffer[step];
         // Values the store cannot hold are kept at its limits rather than wrapped.
         for (int c = 0; c < kChannels; ++c)
             stored.Positions[step][c] = static_cast<std::uint8_t>(std::clamp(rows[c], 0, kMaxPosition));
         stored.Durations[step] =
             static_cast<std::int16_t>(std::clamp<std::int32_t>(rows[kDurationRow], INT16_MIN, INT16_MAX));
     }
+}
+
+}  // namespace
+
+void SequenceTransfer::BufferToData() {
+    storeBuffer(data_, ListSequence.ListCount(), data_.store);
     OffsetCalc();
+}
+
+SequenceStore SequenceTransfer::storeAsShown() const {
+    SequenceStore store = data_.store;
+    storeBuffer(data_, ListSequence.ListCount(), store);
+    return store;
 }
 
 void SequenceTransfer::DataToBuffer() {
@@ -53,10 +67,12 @@ void SequenceTransfer::OffsetCalc() {
                                              std::to_string(kFlashBytes) + "!");
 }
 
-void SequenceTransfer::ListToBuffer() {
+void SequenceTransfer::ListToBuffer() { linesToBuffer(0, ListSequence.ListCount()); }
+
+void SequenceTransfer::linesToBuffer(int first, int end) {
     const std::string sep = regional_.decimalSeparator();
-    const int n = std::min(ListSequence.ListCount(), kSteps);
-    for (int i = 0; i < n; ++i) {
+    const int n = std::min({end, ListSequence.ListCount(), kSteps});
+    for (int i = std::max(first, 0); i < n; ++i) {
         // A line that holds no step cannot come from the program; its row keeps its values.
         const auto step = readStepLine(ListSequence.List(i), sep);
         if (!step) continue;

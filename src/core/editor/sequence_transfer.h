@@ -21,6 +21,11 @@ public:
     void OffsetCalc();
     void ListToBuffer();
 
+    // The store as BufferToData would leave it, without changing anything.
+    SequenceStore storeAsShown() const;
+    // ListToBuffer for the lines from `first` up to `end` only.
+    void linesToBuffer(int first, int end);
+
 private:
     ListBox& ListSequence;
     Label& LabelByte;

@@ -14,7 +14,7 @@ constexpr const char* kFilter = "Data Files (*.dat)|*.dat|Text Files(*.txt)|*.tx
 
 }  // namespace
 
-void SequenceFiles::SaveBuffer_Click() {
+bool SequenceFiles::SaveBuffer_Click() {
     ++saveCounter_;
     breaks_.ResetBreakPoints();
     transfer_.BufferToData();
@@ -23,7 +23,7 @@ void SequenceFiles::SaveBuffer_Click() {
     request.defaultExtension = ".dat";
     request.proposedName = "Sequences " + std::to_string(saveCounter_);
     const auto path = CommonDialog1.showSave(request);
-    if (!path) return;
+    if (!path) return false;
     bool saved = false;
     try {
         saved = writeFileSafely(*path, writeSequenceFile(data_.store)).ok;
@@ -31,15 +31,16 @@ void SequenceFiles::SaveBuffer_Click() {
         saved = false;
     }
     messages_.information("Save", saved ? "Data Saved!" : "Data Not Saved!");
+    return saved;
 }
 
-void SequenceFiles::LoadBuffer_Click() {
+bool SequenceFiles::LoadBuffer_Click() {
     FileDialogRequest request;
     request.filter = kFilter;
     request.hideReadOnly = true;
     // A cancel changes nothing, not even the breakpoints.
     const auto path = CommonDialog1.showOpen(request);
-    if (!path) return;
+    if (!path) return false;
     std::optional<SequenceStore> loaded;
     try {
         RegularFileReader file;
@@ -55,10 +56,11 @@ void SequenceFiles::LoadBuffer_Click() {
     }
     if (!loaded) {
         messages_.information("Load", "Format Error! Data Not Loaded!");
-        return;
+        return false;
     }
     navigation_.replaceStore(*loaded);
     messages_.information("Load", "Data Loaded!");
+    return true;
 }
 
 }  // namespace tolvane

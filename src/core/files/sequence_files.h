@@ -27,8 +27,9 @@ public:
           messages_(messages),
           regional_(regional) {}
 
-    void SaveBuffer_Click();
-    void LoadBuffer_Click();
+    // Each says whether its file was written or loaded.
+    bool SaveBuffer_Click();
+    bool LoadBuffer_Click();
 
 private:
     std::int16_t& saveCounter_;

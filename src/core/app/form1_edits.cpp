@@ -1,0 +1,102 @@
+#include <string>
+#include <utility>
+
+#include "app/form1.h"
+#include "files/sequence_file.h"
+
+namespace tolvane {
+
+void Form1::wireEdits() {
+    recorded(CommandAdd.onClick, "Add");
+    recorded(CommandRem.onClick, "Remove");
+    recorded(CommandReplace.onClick, "Replace");
+    recorded(ListSequence.onMouseUp, "Move");
+    recorded(CommandClear.onClick, "Clear Sequence");
+    recorded(CommandClearAll.onClick, "Clear All");
+    SaveBuffer.onClick = [this] { saveBuffer(); };
+    LoadBuffer.onClick = [this] {
+        bool loaded = false;
+        history_.record("Load Buffer", [&] { loaded = sequenceFiles_.LoadBuffer_Click(); });
+        if (loaded) unsavedWork_.loaded();
+    };
+
+    // While the interpolation dialog is open the window takes no input.
+    auto editing = [this](std::function<void()> command) {
+        return [this, command = std::move(command)] {
+            if (window.enabled()) command();
+        };
+    };
+    Undo.onClick = editing([this] { history_.undo(); });
+    Redo.onClick = editing([this] { history_.redo(); });
+    Copy.onClick = editing([this] { stepClipboard_.Copy_Click(); });
+    CopySequence.onClick = editing([this] { stepClipboard_.CopySequence_Click(); });
+    Cut.onClick = editing([this] { stepClipboard_.Cut_Click(); });
+    Paste.onClick = editing([this] { stepClipboard_.Paste_Click(); });
+    Duplicate.onClick = editing([this] { stepClipboard_.Duplicate_Click(); });
+    Delete.onClick = editing([this] { stepClipboard_.Delete_Click(); });
+    PasteSequence.onClick = editing([this] { stepClipboard_.PasteSequence_Click(); });
+    for (auto [item, name] : {std::pair{&Cut, "Cut"},
+                              {&Paste, "Paste"},
+                              {&Duplicate, "Duplicate"},
+                              {&Delete, "Delete"},
+                              {&PasteSequence, "Paste Sequence"}})
+        recorded(item->onClick, name);
+
+    history_.onChange = [this] { editMenuChanged(); };
+    editMenuChanged();
+}
+
+void Form1::recorded(std::function<void()>& handler, std::string name) {
+    handler = [this, edit = std::move(handler), name = std::move(name)] { history_.record(name, edit); };
+}
+
+// The items say what they would take back, as "Undo Add".
+void Form1::editMenuChanged() {
+    const std::string undo = history_.undoName();
+    const std::string redo = history_.redoName();
+    Undo.setCaption(undo.empty() ? "Undo" : "Undo " + undo);
+    Undo.setEnabled(!undo.empty());
+    Redo.setCaption(redo.empty() ? "Redo" : "Redo " + redo);
+    Redo.setEnabled(!redo.empty());
+    unsavedWork_.historyChanged();
+}
+
+bool Form1::saveBuffer() {
+    const bool saved = sequenceFiles_.SaveBuffer_Click();
+    if (saved) unsavedWork_.saved();
+    return saved;
+}
+
+void Form1::replaceStore(const SequenceStore& store) {
+    history_.record("Load Buffer", [&] { navigation_.replaceStore(store); });
+    unsavedWork_.loaded();
+}
+
+void Form1::storeReadBack(const SequenceStore& store, const SequenceTable& table) {
+    history_.record("Read Seq.", [&] { navigation_.replaceStore(store, &table); });
+    unsavedWork_.loaded();
+}
+
+std::string Form1::autosaveContents() const { return writeSequenceFile(sequenceTransfer_.storeAsShown()); }
+
+// What is restored is still not saved anywhere but in the autosave.
+void Form1::restoreAutosave(const SequenceStore& store) {
+    history_.record("Restore", [&] { navigation_.replaceStore(store); });
+}
+
+bool Form1::confirmClose() {
+    // Closing during a transfer ends the program at once: there is no waiting
+    // for an answer, so the changes go to the autosave instead.
+    if (transferRunning()) {
+        unsavedWork_.autosaveNow();
+        return true;
+    }
+    return unsavedWork_.confirmClose();
+}
+
+void Form1::endWithoutAsking() {
+    unsavedWork_.autosaveNow();
+    endProgram();
+}
+
+}  // namespace tolvane

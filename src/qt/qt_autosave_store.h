@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+#include "controls/autosave_store.h"
+
+namespace tolvane::gui {
+
+// The autosave in the user's data folder. Each running program holds a slot of
+// its own by a lock file, so two copies never overwrite or remove each other's
+// work; the slot of a program that was killed is taken over with what it left.
+class QtAutosaveStore : public AutosaveStore {
+public:
+    static constexpr int kSlots = 16;
+
+    // An empty folder is the user's data folder (QStandardPaths::AppDataLocation).
+    explicit QtAutosaveStore(const QString& folder = {});
+
+    std::string location() const override;
+    std::optional<std::string> read() override;
+    // Through QSaveFile: the new content replaces the old only once it is whole.
+    bool write(const std::string& bytes) override;
+    void remove() override;
+
+    // Empty when every slot is held.
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace tolvane::gui
