@@ -131,6 +131,18 @@ TEST_F(ChartWindowTest, EditsSequencesAndLoadsReachTheChart) {
     EXPECT_EQ(plot->shownTimeline().count(), kSteps);
     EXPECT_EQ(text("ChartSequence"), QString::fromUtf8("Sequence N\u00B0 0"));
     EXPECT_EQ(text("ChartLength"), "Sequence Duration: 10.24 s");
+
+    // Undo and redo reach it as any edit does.
+    f().ListSequence.setListIndex(0);
+    f().CommandRem.click();
+    settle();
+    EXPECT_EQ(plot->shownTimeline().count(), kSteps - 1);
+    f().Undo.click();
+    settle();
+    EXPECT_EQ(plot->shownTimeline().count(), kSteps);
+    f().Redo.click();
+    settle();
+    EXPECT_EQ(plot->shownTimeline().count(), kSteps - 1);
 }
 
 TEST_F(ChartWindowTest, ASelectionRepaintsOnlyTheColumnsItLeavesAndEnters) {
