@@ -40,6 +40,16 @@ Form1::~Form1() {
     platform_.timer.onTick = nullptr;
 }
 
+std::vector<Control*> Form1::senders() {
+    std::vector<Control*> all{&CommandUpdate,   &Resetting,       &CWButtonMainOnOff, &CWButtonEmuPC,
+                              &CWButtonRealEmu, &CommandContinue, &CommandRepeat};
+    for (int c = 0; c < kChannels; ++c) {
+        all.push_back(&CWSlide1[c]);
+        all.push_back(&Text1[c]);
+    }
+    return all;
+}
+
 void Form1::wireEvents() {
     SaveBuffer.onClick = [this] { sequenceFiles_.SaveBuffer_Click(); };
     LoadBuffer.onClick = [this] { sequenceFiles_.LoadBuffer_Click(); };

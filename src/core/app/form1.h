@@ -186,7 +186,7 @@ private:
                                  breakpoints_,        navigation_,   platform_.fileDialog,
                                  platform_.messages,  platform_.regional};
     FlashTransfers flash_{
-        {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo},
+        {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo, senders()},
         data,
         transfer,
         {link_, boardWait_, platform_.port, platform_.messages},
@@ -205,6 +205,8 @@ private:
     BoardEmulator boardEmulator_{CWButtonRealEmu, CWButtonEmuPC, data, link_, platform_.messages};
 
     void wireEvents();
+    // The controls that send to the board outside the transfers.
+    std::vector<Control*> senders();
     static void togglePanel(MenuItem& item, std::initializer_list<Frame*> panels);
 
     // Closing or Quit came during a transfer: its wait ends, then the window closes.
