@@ -28,7 +28,6 @@ Form1::Form1(Platform& platformServices) : platform_(platformServices) {
     Command1.setEnabled(false);
     ProgressBarFlash.setVisible(false);
     wireEvents();
-    portSelection_.ComboPort_DropDown();
     Form_Load();
 }
 
