@@ -50,6 +50,9 @@ std::vector<Control*> Form1::senders() {
 }
 
 void Form1::wireEvents() {
+    sequenceFiles_.onFileUsed = [this](const std::string& path) {
+        if (onFileUsed) onFileUsed(path);
+    };
     SaveBuffer.onClick = [this] { sequenceFiles_.SaveBuffer_Click(); };
     LoadBuffer.onClick = [this] { sequenceFiles_.LoadBuffer_Click(); };
     Quit.onClick = [this] { Quit_Click(); };

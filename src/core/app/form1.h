@@ -84,6 +84,11 @@ public:
     void setBoardSilenceLimit(std::chrono::milliseconds limit) { boardWait_.setSilenceLimit(limit); }
     // A frame outside any handler (the console's "stop"); false when it could not go.
     bool sendToBoard(std::initializer_list<std::uint8_t> frame) { return link_.sendFrame(frame); }
+    // Loads a file chosen outside "Load Buffer" (the command line, a drop, Recent
+    // Files) as "Load Buffer" loads the one its dialog chose; says whether it did.
+    bool LoadFile(const std::string& path) { return sequenceFiles_.loadFile(path); }
+    // A file was loaded or saved, under the path it was chosen by.
+    std::function<void(const std::string& path)> onFileUsed;
 
     Window window{std::string("Tolvane V ") + kVersion};
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "controls/file_dialog.h"
 #include "controls/message_boxes.h"
@@ -29,6 +31,12 @@ public:
 
     void SaveBuffer_Click();
     void LoadBuffer_Click();
+    // What "Load Buffer" does with the file its dialog chose, for a file chosen
+    // elsewhere (the command line, a drop, Recent Files); says whether it loaded.
+    bool loadFile(const std::string& path);
+
+    // A file was loaded or saved, with the path it was chosen by.
+    std::function<void(const std::string& path)> onFileUsed;
 
 private:
     std::int16_t& saveCounter_;
