@@ -18,7 +18,9 @@
 #include "gui/bindings.h"
 #include "gui/dialog_interp_host.h"
 #include "gui/port_combo_box.h"
+#include "gui/read_only_text_accessible.h"
 #include "gui/step_list_widget.h"
+#include "gui/tool_tips.h"
 
 namespace tolvane::gui {
 
@@ -75,6 +77,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
         "QPushButton[toggle=\"true\"]:disabled { color: #9a9a9a; background: #f0f0f0; }"
         "QLineEdit[channel=\"true\"] { padding: 0px; border: 1px solid #a8a8a8; border-radius: 2px; }"
         "QLineEdit[angle=\"true\"] { background: #f4f4f4; }"));
+    installAccessibleFactories();
 
     auto* client = new QWidget(this);
     client->setObjectName("client");
@@ -86,6 +89,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
     buildStepEditing(client);
     bindWindow(this, form_.window);
     new DialogInterpHost(form_, this);
+    giveToolTips(this);
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -121,6 +125,8 @@ QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void(
 
 void MainWindow::buildManualPanel(QWidget* client) {
     QGroupBox* man = frame(client, form_.FrameMan, "FrameMan", 4, 2, 516, 411);
+    // It has no caption to be known by.
+    man->setAccessibleName(QStringLiteral("Manual control"));
     button(man, form_.CommandMoreSeq, "CommandMoreSeq", 10, 14, 32, 26);
     button(man, form_.CommandLessSeq, "CommandLessSeq", 46, 14, 32, 26);
     QLabel* seq = label(man, form_.LabelSeq, "LabelSeq", 96, 14, 150, 26);
@@ -154,7 +160,7 @@ void MainWindow::buildManualPanel(QWidget* client) {
         slider->setTickInterval(32);
         slider->setPageStep(16);
         slider->setAccessibleName(channel + "position");
-        bindSlider(slider, form_.CWSlide1[c]);
+        bindSlider(slider, form_.CWSlide1[c], [c](int position) { return sliderToolTip(c, position); });
 
         auto* angle = new QLineEdit(man);
         angle->setObjectName(indexedName("Text1", kChannels + c));
