@@ -94,7 +94,7 @@ public:
 
     MenuItem File{"File"};
     MenuItem SaveBuffer{"Save Buffer", "Ctrl+S"};
-    MenuItem LoadBuffer{"Load Buffer", "Ctrl+L"};
+    MenuItem LoadBuffer{"Load Buffer", "Ctrl+L", "Ctrl+O"};
     MenuItem Quit{"Quit", "Ctrl+Q"};
     MenuItem Advanced{"Advanced"};
     MenuItem FreshProg{"Flash Progr"};
