@@ -13,6 +13,7 @@
 #include "gui/app_icon.h"
 #include "gui/board_window.h"
 #include "gui/command_line.h"
+#include "gui/help_menu.h"
 #include "gui/main_window.h"
 #include "gui/placement.h"
 #include "gui/qt_file_dialog.h"
@@ -94,6 +95,7 @@ int main(int argc, char* argv[]) {
     messages.setParent(&window);
     fileDialog.setParent(&window);
 
+    new tolvane::gui::HelpMenu(&window);
     const bool mainWindowRestored =
         (new tolvane::gui::WindowPlace(&window, settings, tolvane::gui::WindowPlace::kMainWindow))->restore();
 
