@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
@@ -13,11 +15,13 @@
 #include "gui/app_icon.h"
 #include "gui/board_window.h"
 #include "gui/command_line.h"
+#include "gui/file_drops.h"
 #include "gui/help_menu.h"
 #include "gui/main_window.h"
 #include "gui/placement.h"
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_platform.h"
+#include "gui/recent_files.h"
 #include "gui/tool_tips.h"
 #include "gui/window_place.h"
 #include "qt/routing_port.h"
@@ -45,6 +49,12 @@ public:
 private:
     std::function<void()> then_;
 };
+
+QAction* itemOf(QMenu* menu, const std::string& caption) {
+    for (QAction* a : menu->actions())
+        if (a->text() == QString::fromStdString(caption)) return a;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -95,7 +105,13 @@ int main(int argc, char* argv[]) {
     messages.setParent(&window);
     fileDialog.setParent(&window);
 
+    QMenu* fileMenu = window.menuBar()->findChild<QMenu*>(QString::fromStdString(form.File.caption()));
+    auto* recent = new tolvane::gui::RecentFiles(form, fileMenu, itemOf(fileMenu, form.Quit.caption()),
+                                                 settings, messages, fileDialog);
     new tolvane::gui::HelpMenu(&window);
+    new tolvane::gui::FileDrops(
+        &window, [&form] { return form.LoadBuffer.enabled() && form.window.enabled(); },
+        [recent](const QString& file) { recent->load(file); });
     const bool mainWindowRestored =
         (new tolvane::gui::WindowPlace(&window, settings, tolvane::gui::WindowPlace::kMainWindow))->restore();
 
@@ -125,9 +141,10 @@ int main(int argc, char* argv[]) {
     tolvane::gui::giveToolTips(&window);
     window.show();
 
-    new AfterFirstPaint(&window, [showBoard] {
+    new AfterFirstPaint(&window, [&options, recent, showBoard] {
         // Placed once the main window's decorations are known.
         if (showBoard) showBoard();
+        if (!options.file.isEmpty()) recent->load(options.file);
     });
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does, so a
     // transfer ends through its ending and the board hears the goodbye.
