@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QSettings>
@@ -25,6 +26,7 @@
 #include "gui/file_drops.h"
 #include "gui/main_window.h"
 #include "gui/qt_file_dialog.h"
+#include "gui/qt_platform.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
@@ -100,8 +102,8 @@ TEST_F(RecentFilesTest, TheLastEightLoadedOrSavedNewestFirstKeptInTheSettings) {
     QSettings again(qpath(dir / "Tolvane.conf"), QSettings::IniFormat);
     gui::QtFileDialog otherDialog;
     gui::MainWindow otherWindow(f());
-    gui::RecentFiles later(f(), otherWindow.menuBar()->findChild<QMenu*>("File"), nullptr, again, fakes.messages,
-                           otherDialog);
+    gui::RecentFiles later(f(), otherWindow.menuBar()->findChild<QMenu*>("File"), nullptr, again,
+                           fakes.messages, otherDialog);
     EXPECT_EQ(later.files(), expected);
     EXPECT_EQ(otherDialog.folder(), qpath(dir.path())) << "the dialogs open in the folder used last";
 }
@@ -112,11 +114,12 @@ TEST_F(RecentFilesTest, AMissingFileIsRemovedWithAMessageWhenChosen) {
     fs::remove(dir / "gone.dat");
     fakes.messages.shown.clear();
     recent->menu()->actions()[1]->trigger();
-    EXPECT_EQ(fakes.messages.shown, (std::vector<FakeMessages::Shown>{
-                                        {"Load", "File Not Found! Removed from Recent Files."}}));
+    EXPECT_EQ(fakes.messages.shown,
+              (std::vector<FakeMessages::Shown>{{"Load", "File Not Found! Removed from Recent Files."}}));
     EXPECT_EQ(fakes.messages.details, std::vector<std::string>{(dir / "gone.dat").string()});
     EXPECT_EQ(recent->files(), QStringList{qpath(dir / "here.dat")});
-    EXPECT_EQ(settings.value(gui::RecentFiles::kFilesKey).toStringList(), QStringList{qpath(dir / "here.dat")});
+    EXPECT_EQ(settings.value(gui::RecentFiles::kFilesKey).toStringList(),
+              QStringList{qpath(dir / "here.dat")});
 
     f().CommandClearAll.click();
     recent->menu()->actions()[0]->trigger();
@@ -165,6 +168,35 @@ TEST_F(RecentFilesTest, AFileDroppedOnTheWindowLoads) {
     f().window.setEnabled(false);  // as while the interpolation dialog is open
     EXPECT_FALSE(drop());
     EXPECT_EQ(loaded.size(), 1);
+}
+
+// The box keeps its words and its parent; where the file went wrong unfolds under it.
+TEST(LoadErrorMessage, TheDetailsSayWhereOverTheMainWindow) {
+    TempDir dir;
+    std::ofstream(dir / "lower.dat", std::ios::binary) << "index\r\n";
+    FakePlatform fakes;
+    gui::QtMessageBoxes messages;
+    Platform platform{messages, fakes.fileDialog, fakes.port, fakes.timer, fakes.pump, fakes.regional};
+    Form1 form(platform);
+    gui::MainWindow window(form);
+    messages.setParent(&window);
+    window.show();
+    QString title, text, details;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        details = box->detailedText();
+        parent = box->parentWidget();
+        box->accept();
+    });
+    EXPECT_FALSE(form.LoadFile((dir / "lower.dat").string()));
+    EXPECT_EQ(title, "Load");
+    EXPECT_EQ(text, "Format Error! Data Not Loaded!");
+    EXPECT_EQ(details, qpath(dir / "lower.dat") + ":1: expected the line \"Index\"");
+    EXPECT_EQ(parent, &window);
 }
 
 // tolvane FILE, run as a person would start it; the settings show what it loaded.
