@@ -75,7 +75,6 @@ int main(int argc, char* argv[]) {
     // Settings go to ~/.config/tolvane/Tolvane.conf.
     QApplication::setOrganizationName("tolvane");
     QApplication::setApplicationVersion(tolvane::kVersion);
-    QApplication::setWindowIcon(tolvane::gui::appIcon());
     QGuiApplication::setDesktopFileName("org.tolvane.Tolvane");
 
     const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QApplication::arguments());
@@ -142,6 +141,8 @@ int main(int argc, char* argv[]) {
     window.show();
 
     new AfterFirstPaint(&window, [&options, recent, showBoard] {
+        // Drawn and decoded only now: a window shows without its icon for a moment sooner.
+        QApplication::setWindowIcon(tolvane::gui::appIcon());
         // Placed once the main window's decorations are known.
         if (showBoard) showBoard();
         if (!options.file.isEmpty()) recent->load(options.file);
