@@ -54,8 +54,12 @@ bool WindowPlace::restore(const QList<QRect>& screens) {
 
 void WindowPlace::keep() {
     // pos() is the frame's corner, which move() takes back; size() is without the frame.
-    settings_.setValue(positionKey(key_), window_->pos());
-    settings_.setValue(sizeKey(key_), window_->size());
+    // Unchanged, nothing is set: QSettings would write its file again at every start.
+    if (settings_.value(positionKey(key_)).toPoint() != window_->pos() ||
+        !settings_.contains(positionKey(key_)))
+        settings_.setValue(positionKey(key_), window_->pos());
+    if (settings_.value(sizeKey(key_)).toSize() != window_->size())
+        settings_.setValue(sizeKey(key_), window_->size());
 }
 
 bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
