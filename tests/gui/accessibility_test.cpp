@@ -238,5 +238,33 @@ TEST_F(AccessibilityTest, ThePortListsTooltipNamesTheDeviceOfTheEntryShown) {
     EXPECT_EQ(combo->toolTip(), what + "\n/dev/ttyS0");
 }
 
+// What the board could not take during an erase, programming or read-back is greyed, not dropped unseen.
+TEST_F(AccessibilityTest, TheSendersAreDisabledOnScreenWhileATransferRuns) {
+    f().ComboPort.choose(0);
+    fakes.pump.time += std::chrono::seconds(1);
+    QStringList senders{"CWButtonMainOnOff", "CWButtonEmuPC",   "CWButtonRealEmu",
+                        "CommandUpdate",     "CommandContinue", "CommandRepeat"};
+    for (int c = 0; c < kChannels; ++c)
+        senders << QStringLiteral("CWSlide1_%1").arg(c) << QStringLiteral("Text1_%1").arg(c);
+    QStringList enabledDuring;
+    bool resetEnabledDuring = true;
+    int passes = 0;
+    fakes.pump.onPump = [&] {
+        if (passes++ > 0) return fakes.port.receive({255});
+        for (const QString& name : senders)
+            if (widget<QWidget>(name)->isEnabled()) enabledDuring << name;
+        for (QAction* a : window.findChildren<QAction*>())
+            if (a->text() == "Reset") resetEnabledDuring = a->isEnabled();
+        // The user's click on a greyed "Real Emu" reaches nothing.
+        QTest::mouseClick(widget<QPushButton>("CWButtonRealEmu"), Qt::LeftButton);
+    };
+    QTest::mouseClick(widget<QPushButton>("CommandErase"), Qt::LeftButton);
+    EXPECT_EQ(fakes.messages.takeTexts(), std::vector<std::string>{"Data Flash Erased"});
+    EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(' ').toStdString();
+    EXPECT_FALSE(resetEnabledDuring);
+    EXPECT_FALSE(f().CWButtonRealEmu.value());
+    for (const QString& name : senders) EXPECT_TRUE(widget<QWidget>(name)->isEnabled()) << name.toStdString();
+}
+
 }  // namespace
 }  // namespace tolvane::test
