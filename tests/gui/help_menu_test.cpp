@@ -34,8 +34,9 @@ protected:
 };
 
 TEST_F(HelpMenuTest, HelpComesLastWithItsThreeItems) {
+    // After "Advanced" and whatever follows it ("Edit").
     EXPECT_EQ(menus().last(), "Help");
-    EXPECT_EQ(menus().indexOf("Help"), menus().indexOf("Advanced") + 1);
+    EXPECT_GT(menus().indexOf("Help"), menus().indexOf("Advanced"));
     QStringList items;
     for (QAction* a : help->menu()->actions())
         if (!a->isSeparator()) items << a->text();
