@@ -5,6 +5,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/AppIcon.cmake)
 if(TARGET tolvane)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TOLVANE_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The sequence files' type, which the desktop entry opens; shared-mime-info's
+  # trigger brings it into the desktop's database.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TOLVANE_APP_ID}.mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${TOLVANE_APP_ID}.xml)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 if(TARGET tolvane-cli)

@@ -80,7 +80,10 @@ void bindWindow(QWidget* w, Window& model) {
         w->setWindowTitle(qs(model.caption()) +
                           (model.marksUnsavedWork() ? QStringLiteral("[*]") : QString()));
         w->setWindowModified(model.modified());
-        w->setEnabled(model.enabled());
+        // Its contents, not the window: a disabled window disables its child
+        // windows too, the dialog and the message boxes that must answer meanwhile.
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow()) child->setEnabled(model.enabled());
     });
 }
 
@@ -114,19 +117,22 @@ void bindToggle(QPushButton* w, Toggle& model) {
         w->setChecked(model.value());
         mirrorControl(w, model);
     });
-    QObject::connect(w, &QPushButton::clicked, w, [w, &model](bool checked) {
-        model.setValue(checked);
+    // toggled, not clicked: the accessibility bus's Toggle action flips the box
+    // without a click, and its handler must run all the same.
+    QObject::connect(w, &QPushButton::toggled, w, [w, &model](bool checked) {
+        if (checked != model.value()) model.setValue(checked);
         // The handler may have set the toggle back; show what the model holds.
         QSignalBlocker block(w);
         w->setChecked(model.value());
     });
 }
 
-void bindSlider(QSlider* w, Slider& model) {
-    mirror(w, model, [w, &model] {
+void bindSlider(QSlider* w, Slider& model, std::function<QString(int)> toolTip) {
+    mirror(w, model, [w, &model, toolTip] {
         QSignalBlocker block(w);
         w->setRange(model.minimum(), model.maximum());
         w->setValue(model.value());
+        if (toolTip) w->setToolTip(toolTip(model.value()));
         mirrorControl(w, model);
     });
     QObject::connect(w, &QSlider::valueChanged, w, [&model](int v) { model.setValue(v); });
@@ -169,7 +175,12 @@ void mirrorComboToolTips(QComboBox* w, const ComboBox& model) {
         w->setItemData(i, tip.empty() ? QVariant() : QVariant(qs(tip)), Qt::ToolTipRole);
     }
     const int current = model.listIndex();
-    w->setToolTip(current >= 0 && current < model.count() ? qs(model.item(current).toolTip) : QString());
+    const QString device =
+        current >= 0 && current < model.count() ? qs(model.item(current).toolTip) : QString();
+    // What the list is for comes first, where the widget says it.
+    const QString description = w->accessibleDescription();
+    w->setToolTip(description.isEmpty() || device.isEmpty() ? description + device
+                                                            : description + QStringLiteral("\n") + device);
 }
 
 void bindCombo(QComboBox* w, ComboBox& model) {
@@ -215,11 +226,14 @@ void bindOptions(const std::vector<QRadioButton*>& widgets, OptionGroup& model) 
         for (int i = 0; i < static_cast<int>(widgets.size()) && i < model.count(); ++i) {
             QRadioButton* r = widgets[i];
             QSignalBlocker block(r);
-            r->setAutoExclusive(false);  // "none chosen" must be showable
+            // Exclusive buttons cannot show "none chosen", but only exclusive ones
+            // are radio buttons to assistive technology: exclusive but while set.
+            r->setAutoExclusive(false);
             r->setText(qs(model.caption(i)));
             r->setChecked(model.value(i));
             r->setEnabled(model.enabled() && model.optionEnabled(i));
         }
+        for (QRadioButton* r : widgets) r->setAutoExclusive(true);
     };
     mirror(widgets.front(), model, refresh);
     for (int i = 0; i < static_cast<int>(widgets.size()); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,14 @@ void bindFrame(QGroupBox* widget, Frame& model);
 void bindLabel(QLabel* widget, Label& model);
 void bindButton(QPushButton* widget, CommandButton& model);
 void bindToggle(QPushButton* widget, Toggle& model);
-void bindSlider(QSlider* widget, Slider& model);
+// With `toolTip`, the slider's tooltip follows its value.
+void bindSlider(QSlider* widget, Slider& model, std::function<QString(int)> toolTip = {});
 void bindProgress(QProgressBar* widget, Slider& model);
 void bindNumEdit(QDoubleSpinBox* widget, NumEdit& model);
 void bindTextBox(QLineEdit* widget, TextBox& model);
 void bindCombo(QComboBox* widget, ComboBox& model);
-// The item tooltips, and the tooltip of the entry shown as the combo's own.
+// The item tooltips, and the tooltip of the entry shown as the combo's own,
+// after the combo's accessible description where it has one.
 void mirrorComboToolTips(QComboBox* widget, const ComboBox& model);
 void bindMenuItem(QAction* action, MenuItem& model);
 void bindOptions(const std::vector<QRadioButton*>& widgets, OptionGroup& model);

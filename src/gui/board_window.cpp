@@ -41,7 +41,7 @@ bool erased(const sim::Flash& flash) {
 
 }  // namespace
 
-BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QWidget(parent, Qt::Window), port_(port) {
+BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QMainWindow(parent), port_(port) {
     setWindowTitle(QStringLiteral("Board"));
     setObjectName(QStringLiteral("BoardWindow"));
     // A window beside the program's own: it neither keeps the program running nor ends it.
@@ -50,25 +50,54 @@ BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QWidget(parent,
     view_ = new BoardView(port_.board(), this);
     view_->setObjectName(QStringLiteral("Servos"));
 
-    auto* side = new QWidget(this);
-    side->setFixedWidth(kSideWidth);
-    auto* column = new QVBoxLayout(side);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("BoardContent"));
+    setCentralWidget(content);
+    side_ = new QWidget(content);
+    auto* column = new QVBoxLayout(side_);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(buildStatus());
     column->addWidget(buildFlash());
     column->addWidget(buildFaults());
     column->addWidget(buildFrames(), 1);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(view_, 1);
-    layout->addWidget(side);
+    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, content);
+    layout_->addWidget(view_, 1);
+    layout_->addWidget(side_);
+    // Its smallest in both arrangements, so that the user can make it narrow.
+    setNarrow(true);
+    smallest_ = content->minimumSizeHint();
+    setNarrow(false);
+    wideSmallest_ = content->minimumSizeHint();
+    content->setMinimumSize(smallest_.width(), wideSmallest_.height());
 
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &BoardWindow::refresh);
     connect(&port_, &SimulatedPort::boardChanged, this, &BoardWindow::boardChanged);
     refresh();
-    resize(760, 520);
+    resize(kPreferredSize);
+}
+
+bool BoardWindow::narrow() const { return layout_->direction() == QBoxLayout::TopToBottom; }
+
+void BoardWindow::setNarrow(bool narrow) {
+    layout_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (narrow) {
+        side_->setMinimumWidth(0);
+        side_->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        side_->setFixedWidth(kSideWidth);
+    }
+}
+
+void BoardWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Beside the servos, the panels need the width of the smallest servos and their own.
+    const bool wantNarrow = centralWidget()->width() < wideSmallest_.width();
+    if (wantNarrow == narrow()) return;
+    setNarrow(wantNarrow);
+    centralWidget()->setMinimumSize(smallest_.width(), wantNarrow ? smallest_.height() : wideSmallest_.height());
 }
 
 QWidget* BoardWindow::buildStatus() {
@@ -150,12 +179,12 @@ void BoardWindow::boardChanged() {
 
 void BoardWindow::showEvent(QShowEvent* event) {
     refresh();
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
 }
 
 void BoardWindow::hideEvent(QHideEvent* event) {
     refreshTimer_.stop();
-    QWidget::hideEvent(event);
+    QMainWindow::hideEvent(event);
 }
 
 void BoardWindow::refresh() {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QMainWindow>
 #include <QTimer>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 
 #include "model/constants.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -19,10 +20,18 @@ class SimulatedPort;
 
 // The simulated board in a window of its own: its servos, what it plays, its
 // flash, the frames it was sent, and the faults a user can switch on.
-// Closing it only hides it. The port must outlive the window.
-class BoardWindow : public QWidget {
+// Closing it only hides it. The port must outlive the window. Made narrow,
+// it puts its panels under the servos instead of beside them.
+class BoardWindow : public QMainWindow {
 public:
     explicit BoardWindow(SimulatedPort& port, QWidget* parent = nullptr);
+
+    // Whether the panels are under the servos.
+    bool narrow() const;
+    // The window at the size it opens with, and the smallest at which it is
+    // still legible (narrow), both without the window manager's frame.
+    static constexpr QSize kPreferredSize{760, 520};
+    QSize smallestLegibleSize() const { return smallest_; }
 
     // Shows the board as it is now.
     void refresh();
@@ -36,6 +45,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildStatus();
@@ -45,8 +55,13 @@ private:
     void boardChanged();
     void refreshFlash();
     void refreshFrames();
+    void setNarrow(bool narrow);
 
     SimulatedPort& port_;
+    QWidget* side_ = nullptr;
+    QBoxLayout* layout_ = nullptr;
+    QSize smallest_;
+    QSize wideSmallest_;
     BoardView* view_ = nullptr;
     QLabel* control_ = nullptr;
     QLabel* player_ = nullptr;

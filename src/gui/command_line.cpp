@@ -42,6 +42,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         "Makes Comm1 a simulated board inside the program, shown in the window \"Board\", "
         "so the tool can be tried without hardware.");
     parser.addOption(simulate);
+    parser.addPositionalArgument("FILE", "Loads this sequence file at start, as \"Load Buffer\" does.", "[FILE]");
 
     CommandLine line;
     auto fail = [&line](const QString& why) {
@@ -60,9 +61,9 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         line.exitCode = 0;
         return line;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return fail(
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) return fail(QStringLiteral("unexpected argument '%1'").arg(files.at(1)));
+    if (!files.isEmpty()) line.file = files.constFirst();
     line.simulate = parser.isSet(simulate);
     for (const QString& value : parser.values(port))
         if (!parsePortBinding(value, line.ports))

@@ -15,6 +15,8 @@ struct CommandLine {
     std::map<int, QString> ports;
     // Comm1 is a simulated board inside the program, shown in a window of its own.
     bool simulate = false;
+    // A sequence file to load once the window is up; empty for none.
+    QString file;
     // Set when the run ends before the window opens: after --help, --version
     // or a bad argument, with text for stdout and stderr.
     std::optional<int> exitCode;

@@ -19,7 +19,7 @@ DialogInterpHost::~DialogInterpHost() {
 }
 
 void DialogInterpHost::opened(DialogInterp& model) {
-    auto* w = new DialogInterpWidget(model);
+    auto* w = new DialogInterpWidget(model, mainWindow_);
     widget_ = w;
     QRect frame = w->frameGeometry();
     frame.moveCenter(mainWindow_->frameGeometry().center());

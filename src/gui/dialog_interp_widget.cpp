@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "gui/bindings.h"
+#include "gui/tool_tips.h"
 
 namespace tolvane::gui {
 
@@ -25,8 +26,11 @@ W* place(W* widget, const char* name, int left, int top, int width, int height) 
 
 }  // namespace
 
-DialogInterpWidget::DialogInterpWidget(DialogInterp& model)
-    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+DialogInterpWidget::DialogInterpWidget(DialogInterp& model, QWidget* mainWindow)
+    // The main window as parent makes it the dialog's transient parent, so the
+    // window manager keeps the dialog above it.
+    : QDialog(mainWindow,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       model_(model) {
     setObjectName("DialogInterp");
     setModal(false);
@@ -43,6 +47,8 @@ DialogInterpWidget::DialogInterpWidget(DialogInterp& model)
     auto* number = place(new QDoubleSpinBox(this), "CWNumEditInterp", 360, 1140, 1095, 315);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     number->setAlignment(Qt::AlignRight);
+    // The label names the box, for a screen reader too.
+    label->setBuddy(number);
 
     bindWindow(this, model.window);
     bindButton(ok_, model.OKButton);
@@ -66,6 +72,7 @@ DialogInterpWidget::DialogInterpWidget(DialogInterp& model)
     // Otherwise Qt makes the button after the focus the default, and Enter in
     // the number box would cancel.
     ok_->setDefault(true);
+    giveToolTips(this);
 }
 
 void DialogInterpWidget::reject() { model_.close(); }

@@ -10,11 +10,12 @@ class QRadioButton;
 
 namespace tolvane::gui {
 
-// The Qt skin of DialogInterp: a small top-level window of fixed size, not
-// modal, without an owner, bound to one dialog model for its whole life.
+// The Qt skin of DialogInterp: a small window of fixed size over the main
+// window it belongs to, bound to one dialog model for its whole life. Not
+// modal: the model takes the main window's input away itself.
 class DialogInterpWidget : public QDialog {
 public:
-    explicit DialogInterpWidget(DialogInterp& model);
+    DialogInterpWidget(DialogInterp& model, QWidget* mainWindow);
 
     static constexpr int kClientWidth = 375;
     static constexpr int kClientHeight = 138;

@@ -1,11 +1,13 @@
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPoint>
-#include <QRect>
-#include <QScreen>
-#include <algorithm>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,11 +15,17 @@
 #include "gui/app_icon.h"
 #include "gui/board_window.h"
 #include "gui/command_line.h"
+#include "gui/file_drops.h"
+#include "gui/help_menu.h"
 #include "gui/main_window.h"
+#include "gui/placement.h"
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_clipboard.h"
 #include "gui/qt_platform.h"
 #include "gui/qt_questions.h"
+#include "gui/recent_files.h"
+#include "gui/tool_tips.h"
+#include "gui/window_place.h"
 #include "qt/qt_autosave_store.h"
 #include "qt/routing_port.h"
 #include "qt/signal_closer.h"
@@ -25,14 +33,30 @@
 
 namespace {
 
-// Right of the main window where it fits, else left of it, else as far right as the screen allows.
-QPoint besideOf(const QRect& main, const QSize& size) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(main.topLeft(), size);
-    const int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() - size.height()));
-    if (main.right() + 12 + size.width() <= room.right()) return {main.right() + 12, y};
-    if (main.left() - 12 - size.width() >= room.left()) return {main.left() - 12 - size.width(), y};
-    return {std::max(room.left(), room.right() - size.width()), y};
+// Runs `then` once the window has been painted for the first time: what the
+// first sight of it does not need waits until then.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [then = std::move(then_)] { then(); });
+            then_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+QAction* itemOf(QMenu* menu, const std::string& caption) {
+    for (QAction* a : menu->actions())
+        if (a->text() == QString::fromStdString(caption)) return a;
+    return nullptr;
 }
 
 }  // namespace
@@ -51,8 +75,9 @@ int main(int argc, char* argv[]) {
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvane");
+    // Settings go to ~/.config/tolvane/Tolvane.conf.
+    QApplication::setOrganizationName("tolvane");
     QApplication::setApplicationVersion(tolvane::kVersion);
-    QApplication::setWindowIcon(tolvane::gui::appIcon());
     QGuiApplication::setDesktopFileName("org.tolvane.Tolvane");
 
     const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QApplication::arguments());
@@ -62,6 +87,7 @@ int main(int argc, char* argv[]) {
         return *options.exitCode;
     }
 
+    QSettings settings;
     tolvane::gui::QtMessageBoxes messages;
     tolvane::gui::QtFileDialog fileDialog;
     tolvane::gui::QtSerialPort port;
@@ -86,28 +112,52 @@ int main(int argc, char* argv[]) {
     messages.setParent(&window);
     fileDialog.setParent(&window);
     questions.setParent(&window);
-    window.show();
-    form.offerAutosave();
+
+    QMenu* fileMenu = window.menuBar()->findChild<QMenu*>(QString::fromStdString(form.File.caption()));
+    auto* recent = new tolvane::gui::RecentFiles(form, fileMenu, itemOf(fileMenu, form.Quit.caption()),
+                                                 settings, messages, fileDialog);
+    new tolvane::gui::HelpMenu(&window);
+    new tolvane::gui::FileDrops(
+        &window, [&form] { return form.LoadBuffer.enabled() && form.window.enabled(); },
+        [recent](const QString& file) { recent->load(file); });
+    const bool mainWindowRestored =
+        (new tolvane::gui::WindowPlace(&window, settings, tolvane::gui::WindowPlace::kMainWindow))->restore();
 
     std::unique_ptr<tolvane::gui::BoardWindow> board;
+    std::function<void()> showBoard;
+    bool boardPlaced = false;
     if (options.simulate) {
         board = std::make_unique<tolvane::gui::BoardWindow>(simulated);
-        auto showBoard = [&board, &window] {
-            if (!board->isVisible())
-                board->move(besideOf(window.frameGeometry(), board->frameGeometry().size()));
+        // Where it was last, else beside the main window, covering none of it; reopened where it was.
+        boardPlaced =
+            (new tolvane::gui::WindowPlace(board.get(), settings, tolvane::gui::WindowPlace::kBoardWindow))
+                ->restore();
+        if (!boardPlaced && !mainWindowRestored)
+            tolvane::gui::makeRoomBeside(&window, tolvane::gui::BoardWindow::kPreferredSize,
+                                         board->smallestLegibleSize());
+        showBoard = [&board, &window, &boardPlaced] {
+            if (!boardPlaced)
+                tolvane::gui::placeBesideMain(board.get(), tolvane::gui::BoardWindow::kPreferredSize,
+                                              board->smallestLegibleSize(), &window);
+            boardPlaced = true;
             board->show();
             board->raise();
             board->activateWindow();
         };
         window.addAdvancedItem("Simulated Board", showBoard);
-        // At start the pair is centred together where the screen is wide enough for both.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect room = screen->availableGeometry();
-            const int both = window.frameGeometry().width() + 12 + board->frameGeometry().width();
-            if (both <= room.width()) window.move(room.left() + (room.width() - both) / 2, window.y());
-        }
-        showBoard();
     }
+    tolvane::gui::giveToolTips(&window);
+    window.show();
+
+    new AfterFirstPaint(&window, [&options, &form, recent, showBoard] {
+        // Drawn and decoded only now: a window shows without its icon for a moment sooner.
+        QApplication::setWindowIcon(tolvane::gui::appIcon());
+        // Placed once the main window's decorations are known.
+        if (showBoard) showBoard();
+        // What an earlier run left is offered before a file from the command line replaces it.
+        form.offerAutosave();
+        if (!options.file.isEmpty()) recent->load(options.file);
+    });
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does, so a
     // transfer ends through its ending and the board hears the goodbye.
     tolvane::gui::SignalCloser closer([&window] {

@@ -18,8 +18,11 @@
 #include "gui/bindings.h"
 #include "gui/dialog_interp_host.h"
 #include "gui/port_combo_box.h"
+#include "gui/read_only_text_accessible.h"
 #include "gui/sequence_chart_window.h"
 #include "gui/step_list_widget.h"
+#include "gui/toggle_button.h"
+#include "gui/tool_tips.h"
 
 namespace tolvane::gui {
 
@@ -48,11 +51,8 @@ QPushButton* button(QWidget* parent, CommandButton& model, const char* name, int
 }
 
 QPushButton* toggle(QWidget* parent, Toggle& model, const char* name, int x, int y, int w, int h) {
-    QPushButton* b = bound<QPushButton>(parent, model, &bindToggle, name, x, y, w, h);
-    b->setProperty("toggle", true);
-    // The binding has shown it already, so the style sheet must look at it again.
-    b->style()->unpolish(b);
-    b->style()->polish(b);
+    auto* b = place(new ToggleButton(parent), name, x, y, w, h);
+    bindToggle(b, model);
     return b;
 }
 
@@ -69,13 +69,7 @@ QGroupBox* frame(QWidget* parent, Frame& model, const char* name, int x, int y, 
 MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form_(form) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setStyleSheet(QStringLiteral(
-        "QPushButton[toggle=\"true\"] { border: 1px solid #7a7a7a; border-radius: 4px; padding: 2px 6px;"
-        "  background: #e6e6e6; }"
-        "QPushButton[toggle=\"true\"]:checked { background: #3aa757; color: white; border-color: #2a7a40; }"
-        "QPushButton[toggle=\"true\"]:disabled { color: #9a9a9a; background: #f0f0f0; }"
-        "QLineEdit[channel=\"true\"] { padding: 0px; border: 1px solid #a8a8a8; border-radius: 2px; }"
-        "QLineEdit[angle=\"true\"] { background: #f4f4f4; }"));
+    installAccessibleFactories();
 
     auto* client = new QWidget(this);
     client->setObjectName("client");
@@ -88,6 +82,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
     bindWindow(this, form_.window);
     new DialogInterpHost(form_, this);
     new SequenceChartWindow(form_.chart(), this);
+    giveToolTips(this);
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -146,6 +141,8 @@ QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void(
 
 void MainWindow::buildManualPanel(QWidget* client) {
     QGroupBox* man = frame(client, form_.FrameMan, "FrameMan", 4, 2, 516, 411);
+    // It has no caption to be known by.
+    man->setAccessibleName(QStringLiteral("Manual control"));
     button(man, form_.CommandMoreSeq, "CommandMoreSeq", 10, 14, 32, 26);
     button(man, form_.CommandLessSeq, "CommandLessSeq", 46, 14, 32, 26);
     QLabel* seq = label(man, form_.LabelSeq, "LabelSeq", 96, 14, 150, 26);
@@ -179,15 +176,16 @@ void MainWindow::buildManualPanel(QWidget* client) {
         slider->setTickInterval(32);
         slider->setPageStep(16);
         slider->setAccessibleName(channel + "position");
-        bindSlider(slider, form_.CWSlide1[c]);
+        bindSlider(slider, form_.CWSlide1[c], [c](int position) { return sliderToolTip(c, position); });
 
         auto* angle = new QLineEdit(man);
         angle->setObjectName(indexedName("Text1", kChannels + c));
         angle->setGeometry(x + 1, 310, kColumn - 2, 22);
         angle->setAlignment(Qt::AlignCenter);
         angle->setReadOnly(true);
-        angle->setProperty("angle", true);
-        angle->setProperty("channel", true);
+        QPalette shaded = angle->palette();
+        shaded.setColor(QPalette::Base, QColor(0xf4, 0xf4, 0xf4));
+        angle->setPalette(shaded);
         angle->setFont(angleFont);
         angle->setTextMargins(0, 0, 0, 0);
         angle->setAccessibleName(channel + "angle");
@@ -198,7 +196,6 @@ void MainWindow::buildManualPanel(QWidget* client) {
         offset->setGeometry(x + 1, 336, kColumn - 2, 22);
         offset->setAlignment(Qt::AlignCenter);
         offset->setFont(small);
-        offset->setProperty("channel", true);
         offset->setTextMargins(0, 0, 0, 0);
         offset->setAccessibleName(channel + "offset");
         bindTextBox(offset, form_.Text1[c]);

@@ -8,6 +8,11 @@ PortComboBox::PortComboBox(ComboBox& model, QWidget* parent) : QComboBox(parent)
     bindCombo(this, model_);
 }
 
+void PortComboBox::setDescription(const QString& description) {
+    setAccessibleDescription(description);
+    mirrorComboToolTips(this, model_);
+}
+
 void PortComboBox::showPopup() {
     model_.dropDown();
     // The open list shows the devices just looked up.

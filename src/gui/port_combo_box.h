@@ -13,6 +13,8 @@ public:
     explicit PortComboBox(ComboBox& model, QWidget* parent = nullptr);
 
     void showPopup() override;
+    // What the list is for: its tooltip, followed by the device of the entry shown.
+    void setDescription(const QString& description);
 
 private:
     ComboBox& model_;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "gui/bindings.h"
 
@@ -31,6 +32,7 @@ std::optional<std::string> QtFileDialog::showOpen(const FileDialogRequest& reque
 
 std::optional<std::string> QtFileDialog::show(const FileDialogRequest& request, bool save) {
     QFileDialog dialog(parent_);
+    if (!folder_.isEmpty()) dialog.setDirectory(folder_);
     // Qt's own dialog everywhere, so the suffix and the filters behave alike on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -48,6 +50,8 @@ std::optional<std::string> QtFileDialog::show(const FileDialogRequest& request, 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    folder_ = QFileInfo(chosen.front()).absolutePath();
+    if (onFolderChosen) onFolderChosen(folder_);
     return QFile::encodeName(chosen.front()).toStdString();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "controls/file_dialog.h"
 
@@ -12,6 +14,11 @@ namespace tolvane::gui {
 class QtFileDialog : public FileDialog {
 public:
     void setParent(QWidget* parent) { parent_ = parent; }
+    // The folder both dialogs open in; empty for the working folder.
+    void setFolder(const QString& folder) { folder_ = folder; }
+    const QString& folder() const { return folder_; }
+    // A file was chosen in a dialog, in this folder.
+    std::function<void(const QString& folder)> onFolderChosen;
     std::optional<std::string> showSave(const FileDialogRequest& request) override;
     std::optional<std::string> showOpen(const FileDialogRequest& request) override;
 
@@ -22,6 +29,7 @@ private:
     std::optional<std::string> show(const FileDialogRequest& request, bool save);
 
     QWidget* parent_ = nullptr;
+    QString folder_;
 };
 
 }  // namespace tolvane::gui

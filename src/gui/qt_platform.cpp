@@ -10,4 +10,11 @@ void QtMessageBoxes::information(const std::string& title, const std::string& te
     QMessageBox::information(parent_, qs(title), qs(text), QMessageBox::Ok);
 }
 
+void QtMessageBoxes::informationWithDetails(const std::string& title, const std::string& text,
+                                            const std::string& details) {
+    QMessageBox box(QMessageBox::Information, qs(title), qs(text), QMessageBox::Ok, parent_);
+    box.setDetailedText(qs(details));
+    box.exec();
+}
+
 }  // namespace tolvane::gui

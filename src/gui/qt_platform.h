@@ -14,6 +14,9 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void information(const std::string& title, const std::string& text) override;
+    // The details unfold under "Show Details...".
+    void informationWithDetails(const std::string& title, const std::string& text,
+                                const std::string& details) override;
 
 private:
     QWidget* parent_ = nullptr;

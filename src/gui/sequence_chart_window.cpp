@@ -79,6 +79,8 @@ QWidget* SequenceChartWindow::buildHeader(QWidget* client) {
     length_->setObjectName(QStringLiteral("ChartLength"));
     board_ = new QLabel(header);
     board_->setObjectName(QStringLiteral("ChartBoard"));
+    // Empty while the board plays nothing, and still a named place to a screen reader.
+    board_->setAccessibleName(QStringLiteral("Board player"));
     board_->setStyleSheet(QStringLiteral("color: #2a7a40; font-weight: bold;"));
     save_ = new QPushButton(QString::fromUtf8(kSaveImageCaption), header);
     save_->setObjectName(QStringLiteral("SaveImage"));

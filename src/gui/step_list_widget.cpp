@@ -1,13 +1,18 @@
 #include "gui/step_list_widget.h"
 
+#include <QFontMetrics>
 #include <QHash>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStaticText>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "gui/bindings.h"
+#include "model/constants.h"
+#include "model/step_line.h"
 
 namespace tolvane::gui {
 
@@ -15,7 +20,7 @@ namespace {
 
 class ColumnDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ColumnDelegate(StepListWidget* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -35,15 +40,17 @@ public:
         int x = cell.left() + 4;
         for (int i = 0; i < fields.size(); ++i) {
             // Lines from the store end in a tab: an empty field there must not push the marker out of sight.
-            if (i > 12 && fields[i].isEmpty()) continue;
-            const int width =
-                i < 12 ? StepListWidget::kAngleColumnWidth : StepListWidget::kDurationColumnWidth;
-            const Qt::Alignment align =
-                i <= 12 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
-            const int pad = i <= 12 ? 6 : 10;
-            QRect r(x, cell.top(), width - pad, cell.height());
-            if (i > 12) r = QRect(x + pad, cell.top(), cell.right() - x, cell.height());
-            drawField(painter, option.font, r, align, fields[i]);
+            if (i > kChannels && fields[i].isEmpty()) continue;
+            const int width = i < kChannels ? list_->angleColumnWidth() : list_->durationColumnWidth();
+            if (i <= kChannels) {
+                drawField(painter, option.font,
+                          QRect(x, cell.top(), width - StepListWidget::kColumnGap, cell.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, fields[i]);
+            } else {
+                const int pad = 2 * StepListWidget::kColumnGap;
+                drawField(painter, option.font, QRect(x + pad, cell.top(), cell.right() - x - pad, cell.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
+            }
             x += width;
         }
         painter->restore();
@@ -51,7 +58,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(StepListWidget::kLineWidth);
+        size.setWidth(list_->lineWidth());
         return size;
     }
 
@@ -89,11 +96,13 @@ private:
     static constexpr qsizetype kMostKept = 4096;
     mutable QFont font_;
     mutable QHash<QString, QStaticText> laidOut_;
+    const StepListWidget* list_;
 };
 
 }  // namespace
 
 StepListWidget::StepListWidget(ListBox& model, QWidget* parent) : QListWidget(parent), model_(model) {
+    measureColumns();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ColumnDelegate(this));
     setUniformItemSizes(true);
@@ -110,6 +119,35 @@ StepListWidget::StepListWidget(ListBox& model, QWidget* parent) : QListWidget(pa
 StepListWidget::~StepListWidget() {
     model_.setListView(nullptr);
     model_.setViewUpdate(nullptr);
+}
+
+void StepListWidget::measureColumns() {
+    const QFontMetrics metrics(font());
+    const std::string sep = QLocale::system().decimalPoint().toStdString();
+    int widest = 0;
+    for (int p = 0; p <= kMaxPosition; ++p)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(
+                                      angleText(p, sep) + std::string(kDegreeSuffix))));
+    angleWidth_ = widest + kColumnGap;
+    // A duration is held in 16 bits: -32768 is the longest there is.
+    int digit = 0;
+    for (char d = '0'; d <= '9'; ++d) digit = std::max(digit, metrics.horizontalAdvance(QChar(d)));
+    const int number = metrics.horizontalAdvance(QChar('-')) + 5 * digit;
+    durationWidth_ = number + metrics.horizontalAdvance(QStringLiteral("  ms")) + kColumnGap;
+}
+
+int StepListWidget::lineWidth() const {
+    const QFontMetrics metrics(font());
+    return 4 + kChannels * angleWidth_ + durationWidth_ + 2 * kColumnGap +
+           metrics.horizontalAdvance(QString::fromLatin1(kBreakMarker.data() + 1)) + kColumnGap;
+}
+
+void StepListWidget::changeEvent(QEvent* event) {
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureColumns();
+        doItemsLayout();
+    }
 }
 
 void StepListWidget::apply(ListBox::Change change, int index) {

@@ -14,20 +14,27 @@ public:
     StepListWidget(ListBox& model, QWidget* parent = nullptr);
     ~StepListWidget() override;
 
-    static constexpr int kAngleColumnWidth = 46;
-    static constexpr int kDurationColumnWidth = 66;
-    static constexpr int kLineWidth = 12 * kAngleColumnWidth + kDurationColumnWidth + 60;
+    // The columns' widths, from the widest value each can hold as the list's font shows it.
+    int angleColumnWidth() const { return angleWidth_; }
+    int durationColumnWidth() const { return durationWidth_; }
+    int lineWidth() const;
+    // Between a column's right-aligned text and the next column.
+    static constexpr int kColumnGap = 6;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void apply(ListBox::Change change, int index);
     void showSelection();
+    void measureColumns();
 
     ListBox& model_;
+    int angleWidth_ = 0;
+    int durationWidth_ = 0;
 };
 
 }  // namespace tolvane::gui

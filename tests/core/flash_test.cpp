@@ -320,9 +320,82 @@ TEST_F(FlashTest, NothingElseReachesTheLineWhileATransferRuns) {
     reply({255});
     f().CommandErase.click();
     EXPECT_EQ(sent(), Bytes{7});
-    EXPECT_EQ(f().Text1[3].text(), "0") << "the window still follows";
+    // The disabled "Reset" did not centre it, but the program's own moves still show.
+    EXPECT_EQ(f().Text1[3].text(), "-118") << "the window still follows";
     f().CWSlide1[3].setValue(20);
     EXPECT_EQ(sent(), (Bytes{11, 20}));
+}
+
+// The line drops whatever they would send meanwhile, so they say so by being disabled.
+TEST_F(FlashTest, TheSendersAreDisabledWhileATransferRunsAndBackAfterItsEnding) {
+    std::vector<Control*> senders{&f().CWButtonMainOnOff, &f().CWButtonEmuPC,   &f().CWButtonRealEmu,
+                                  &f().CommandUpdate,     &f().Resetting,       &f().CommandContinue,
+                                  &f().CommandRepeat};
+    for (int c = 0; c < kChannels; ++c) {
+        senders.push_back(&f().CWSlide1[c]);
+        senders.push_back(&f().Text1[c]);
+    }
+    auto expectSenders = [&](bool enabled, const std::string& when) {
+        for (std::size_t i = 0; i < senders.size(); ++i) EXPECT_EQ(senders[i]->enabled(), enabled) << when << i;
+    };
+    struct Case {
+        const char* what;
+        CommandButton Form1::*command;
+        std::function<void(FlashTest&)> board;
+    };
+    const Case cases[] = {
+        {"erase", &Form1::CommandErase, [](FlashTest& t) { t.reply({255}); }},
+        {"programming", &Form1::CommandFlash,
+         [](FlashTest& t) {
+             t.reply({255});
+             t.reply({255});
+         }},
+        {"aborted read", &Form1::CommandRead,
+         [](FlashTest& t) {
+             t.idle();
+             t.abort();
+         }},
+        {"lost link", &Form1::CommandErase, [](FlashTest& t) { t.unplugLater(); }},
+    };
+    for (const Case& c : cases) {
+        if (!fakes.port.open) f().ComboPort.choose(0);
+        fakes.pump.time += std::chrono::seconds(1);
+        script.push_back([&] {
+            expectSenders(false, std::string("during the ") + c.what);
+            f().CWButtonRealEmu.press();
+            f().CWButtonMainOnOff.press();
+        });
+        c.board(*this);
+        (f().*c.command).click();
+        EXPECT_FALSE(f().CWButtonRealEmu.value()) << c.what;
+        EXPECT_FALSE(f().CWButtonMainOnOff.value()) << c.what;
+        expectSenders(true, std::string("after the ") + c.what);
+        texts();
+    }
+}
+
+// What an emulator switched while the transfer ran is what shows after it.
+TEST_F(FlashTest, AfterATransferTheTogglesAreAsTheEmulatorsLeftThem) {
+    addStep(100, 1000);
+    f().CWButtonEmuPC.press();
+    ASSERT_FALSE(f().CWButtonRealEmu.enabled());
+    script.push_back([this] { f().Resetting.click(); });  // disabled now: nothing
+    script.push_back([this] {
+        // The PC emulator stops by itself, as when the link goes; the other toggle is free again.
+        f().CWButtonEmuPC.setValue(false);
+    });
+    reply({255});
+    f().CommandErase.click();
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+    EXPECT_TRUE(f().CWButtonRealEmu.enabled());
+    EXPECT_TRUE(f().CWButtonEmuPC.enabled());
+
+    f().CWButtonEmuPC.press();
+    reply({255});
+    f().CommandErase.click();
+    EXPECT_TRUE(f().CWButtonEmuPC.value());
+    EXPECT_FALSE(f().CWButtonRealEmu.enabled()) << "the running PC emulator still excludes the other";
+    EXPECT_TRUE(f().CWButtonEmuPC.enabled());
 }
 
 TEST_F(FlashTest, ReadBackReplacesTheStoreOnlyWhenItCompletes) {

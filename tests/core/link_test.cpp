@@ -86,6 +86,9 @@ TEST_F(LinkTest, AFailedOpenNamesEntryDeviceAndReasonAndLeavesTheChoiceOpen) {
 }
 
 TEST_F(LinkTest, EachEntrysToolTipNamesItsDeviceAsTheListOpens) {
+    // Looking the ports up takes a while, so the window does not before it is used.
+    EXPECT_EQ(f().ComboPort.item(0).toolTip, "");
+    f().ComboPort.dropDown();
     EXPECT_EQ(f().ComboPort.item(0).toolTip, "/dev/ttyUSB0");
     EXPECT_EQ(f().ComboPort.item(2).toolTip, "Comm3: no serial port");
     fakes.port.devices[3] = "/dev/ttyACM0";

@@ -194,6 +194,64 @@ TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
     }
 }
 
+// The box keeps its words; its details say where, as tolvane-cli check does.
+TEST_F(SequenceFilesTest, AFileThatFailsSaysWhereInTheDetails) {
+    const std::string good = readBytes(kData / "example.dat");
+    std::string badHeader = good;
+    badHeader.replace(badHeader.find("Sequence 1\r\n"), 10, "Sequence 2");
+    std::string badStep = good;
+    badStep.replace(badStep.find("200\t"), 4, "256\t");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string details;  // after the path
+    };
+    const Case cases[] = {
+        {"lower.dat", "index\r\n", ":1: expected the line \"Index\""},
+        {"header.dat", badHeader, ":21: expected the line \"Sequence 1\""},
+        {"step.dat", badStep, ":20: expected step 1 of sequence 0: "},
+    };
+    for (const Case& c : cases) {
+        writeBytes(dir / c.name, c.bytes);
+        fakes.messages.details.clear();
+        EXPECT_FALSE(f().LoadFile((dir / c.name).string())) << c.name;
+        ASSERT_EQ(fakes.messages.details.size(), 1u) << c.name;
+        EXPECT_EQ(fakes.messages.details[0].rfind((dir / c.name).string() + c.details, 0), 0u)
+            << fakes.messages.details[0];
+    }
+    fakes.messages.details.clear();
+    f().LoadFile((dir / "missing.dat").string());
+    ASSERT_EQ(fakes.messages.details.size(), 1u);
+    EXPECT_EQ(fakes.messages.details[0], (dir / "missing.dat").string() + ": cannot be read: No such file or directory");
+    for (const Shown& shown : fakes.messages.shown) EXPECT_EQ(shown, (Shown{"Load", "Format Error! Data Not Loaded!"}));
+}
+
+// The command line, a drop and Recent Files load through the same path as the menu.
+TEST_F(SequenceFilesTest, AFileChosenElsewhereLoadsAsLoadBufferLoadsIt) {
+    std::vector<std::string> used;
+    f().onFileUsed = [&](const std::string& path) { used.push_back(path); };
+    editSomeSequences();
+    const auto before = lines();
+    writeBytes(dir / "bad.dat", "Index\r\n");
+    EXPECT_FALSE(f().LoadFile((dir / "bad.dat").string()));
+    EXPECT_EQ(lines(), before) << "a bad file loses nothing";
+    EXPECT_TRUE(f().LoadFile((kData / "example.dat").string()));
+    EXPECT_EQ(f().data.CurrentSeq, 0);
+    EXPECT_EQ(f().ListSequence.ListCount(), 2);
+    EXPECT_FALSE(anyBreakpoint());
+    EXPECT_EQ(fakes.messages.shown,
+              (std::vector<Shown>{{"Load", "Format Error! Data Not Loaded!"}, {"Load", "Data Loaded!"}}));
+    EXPECT_TRUE(fakes.fileDialog.requests.empty()) << "no dialog";
+
+    // Only what was loaded or saved counts as used, not a cancel or a failure.
+    f().LoadBuffer.click();
+    load(dir / "bad.dat");
+    save(dir / "saved.dat");
+    fs::create_directory(dir / "folder.dat");
+    save(dir / "folder.dat");
+    EXPECT_EQ(used, (std::vector<std::string>{(kData / "example.dat").string(), (dir / "saved.dat").string()}));
+}
+
 TEST_F(SequenceFilesTest, TextNameAndHandMadeFileLoad) {
     fs::copy_file(kData / "example.dat", dir / "copy.txt");
     load(dir / "copy.txt");

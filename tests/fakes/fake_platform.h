@@ -23,6 +23,11 @@ struct FakeMessages : MessageBoxes {
     void information(const std::string& title, const std::string& text) override {
         shown.push_back({title, text});
     }
+    void informationWithDetails(const std::string& title, const std::string& text,
+                                const std::string& detailText) override {
+        shown.push_back({title, text});
+        details.push_back(detailText);
+    }
     // The texts shown since the last look.
     std::vector<std::string> takeTexts() {
         std::vector<std::string> out;
@@ -31,6 +36,8 @@ struct FakeMessages : MessageBoxes {
         return out;
     }
     std::vector<Shown> shown;
+    // The details of each box that had some, in order.
+    std::vector<std::string> details;
 };
 
 struct FakeFileDialog : FileDialog {

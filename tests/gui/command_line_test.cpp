@@ -26,11 +26,17 @@ TEST(CommandLineTest, HelpAndVersionEndTheRunWell) {
     EXPECT_EQ(version.out, "Tolvane 3.0\n");
 }
 
+TEST(CommandLineTest, OneFileIsLoadedAtStart) {
+    EXPECT_EQ(parse({"--simulate", "work/walk.dat"}).file, "work/walk.dat");
+    EXPECT_TRUE(parse({}).file.isEmpty());
+    EXPECT_TRUE(parse({"--help"}).out.contains("FILE"));
+}
+
 TEST(CommandLineTest, ABadArgumentEndsTheRunWithAMessage) {
     for (const QStringList& arguments :
          {QStringList{"--port", "0=/dev/x"}, QStringList{"--port", "9=/dev/x"},
           QStringList{"--port", "one=/dev/x"}, QStringList{"--port", "1="}, QStringList{"--port", "/dev/x"},
-          QStringList{"--port"}, QStringList{"--bogus"}, QStringList{"/dev/x"}}) {
+          QStringList{"--port"}, QStringList{"--bogus"}, QStringList{"a.dat", "b.dat"}}) {
         const CommandLine line = parse(arguments);
         EXPECT_EQ(line.exitCode, CommandLine::kUsageError) << arguments.join(' ').toStdString();
         EXPECT_FALSE(line.err.isEmpty()) << arguments.join(' ').toStdString();

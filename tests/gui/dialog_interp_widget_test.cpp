@@ -7,10 +7,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 #include "fakes/form_fixture.h"
 #include "gui/main_window.h"
@@ -38,7 +40,10 @@ protected:
     }
     static void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void expectMainWindowEnabled(bool enabled) {
-        EXPECT_EQ(window.isEnabled(), enabled);
+        // Its contents, not the window: a disabled window would disable the dialog with it.
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_EQ(window.centralWidget()->isEnabled(), enabled);
+        EXPECT_EQ(window.menuBar()->isEnabled(), enabled);
         for (const char* name : {"FrameBuffEdit", "FrameMan", "FramePCEmu"})
             EXPECT_EQ(window.findChild<QGroupBox*>(name)->isEnabled(), enabled) << name;
         EXPECT_EQ(window.findChild<QListWidget*>("ListSequence")->isEnabled(), enabled);
@@ -54,7 +59,11 @@ TEST_F(DialogInterpWidgetTest, OpeningShowsOneSeparateFixedWindowBoundToTheModel
     ASSERT_NE(f().dialogInterp(), nullptr);
     EXPECT_EQ(d->windowTitle(), "Interpolation");
     EXPECT_TRUE(d->isWindow());
-    EXPECT_EQ(d->parentWidget(), nullptr);
+    // The main window is its transient parent, so clicking the main window never hides it.
+    EXPECT_EQ(d->parentWidget(), &window);
+    ASSERT_NE(d->windowHandle(), nullptr);
+    EXPECT_EQ(d->windowHandle()->transientParent(), window.windowHandle());
+    EXPECT_TRUE(d->isEnabled());
     EXPECT_FALSE(d->isModal());
     EXPECT_EQ(d->size(), QSize(375, 138));
     EXPECT_EQ(d->minimumSize(), d->maximumSize());

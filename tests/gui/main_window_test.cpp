@@ -105,9 +105,12 @@ TEST_F(MainWindowTest, MenuShortcutsReachTheirCommands) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
-    ASSERT_EQ(fakes.fileDialog.requests.size(), 2);
+    // The desktop's own key for opening a file loads too; the menu shows Ctrl+L.
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(fakes.fileDialog.requests.size(), 3);
     EXPECT_TRUE(fakes.fileDialog.requests[0].save);
     EXPECT_FALSE(fakes.fileDialog.requests[1].save);
+    EXPECT_FALSE(fakes.fileDialog.requests[2].save);
 }
 
 // Screen readers and AT-SPI scripts find each control by these names.

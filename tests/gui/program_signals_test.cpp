@@ -7,6 +7,8 @@
 #include <QThread>
 #include <csignal>
 
+#include "support/temp_dir.h"
+
 namespace tolvane::test {
 namespace {
 
@@ -20,11 +22,14 @@ bool catches(qint64 pid, int signal) {
 }
 
 TEST(ProgramSignalsTest, TermIntAndHupCloseTheWindowCleanly) {
+    const TempDir config;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Where the window's place is kept: the test's, not the user's.
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.path().string()));
         program.setProcessEnvironment(env);
         program.start(TOLVANE_PROGRAM, {});
         ASSERT_TRUE(program.waitForStarted(5000));

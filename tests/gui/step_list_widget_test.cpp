@@ -96,14 +96,47 @@ TEST_F(StepListWidgetTest, TheBreakMarkerOfALineFromTheStoreIsInSight) {
             for (int py = 0; py < row.height(); ++py) ink += qGray(row.pixel(px, py)) < 128;
         return ink;
     };
-    const int afterDuration =
-        4 + 12 * gui::StepListWidget::kAngleColumnWidth + gui::StepListWidget::kDurationColumnWidth;
+    auto* steps = static_cast<gui::StepListWidget*>(list);
+    const int afterDuration = 4 + 12 * steps->angleColumnWidth() + steps->durationColumnWidth();
     const int plain = inkRightOf(afterDuration);
     f().ListSequence.setListIndex(0);
     f().CommandBrk.click();
     f().ListSequence.setListIndex(-1);
     // Right after the duration, whatever the width of the list.
     EXPECT_GT(inkRightOf(afterDuration), plain + 20) << f().ListSequence.List(0);
+}
+
+// Whatever the font, each column's text ends before the next column begins.
+TEST_F(StepListWidgetTest, TheColumnsLineUpAndNeverRunIntoEachOther) {
+    auto* steps = static_cast<gui::StepListWidget*>(list);
+    // -46.5 ° and -21.5 ° side by side, and the longest duration there is.
+    SequenceStore store;
+    store.SeqStepCount[0] = 1;
+    for (int c = 0; c < kChannels; ++c) store.SeqData[0].Positions[0][c] = c % 2 ? 85 : 35;
+    store.SeqData[0].Durations[0] = -32768;
+    f().replaceStore(store);
+    f().ListSequence.setListIndex(-1);
+    ASSERT_EQ(list->count(), 1);
+    for (double points : {7.0, 9.0, 12.0, 16.0}) {
+        SCOPED_TRACE(points);
+        QFont font = list->font();
+        font.setPointSizeF(points);
+        list->setFont(font);
+        QApplication::processEvents();
+        const QFontMetrics metrics(font);
+        EXPECT_GE(steps->angleColumnWidth(),
+                  metrics.horizontalAdvance(QString::fromUtf8("-63.5 \u00B0")) + 6);
+        const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+        ASSERT_GE(row.width(), 4 + kChannels * steps->angleColumnWidth());
+        ASSERT_GT(row.height(), metrics.height() / 2);
+        for (int column = 1; column <= kChannels; ++column) {
+            const int boundary = 4 + column * steps->angleColumnWidth();
+            int ink = 0;
+            for (int x = boundary - 4; x < boundary; ++x)
+                for (int y = 0; y < row.height(); ++y) ink += qGray(row.pixel(x, y)) < 160;
+            EXPECT_EQ(ink, 0) << "before column " << column;
+        }
+    }
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ desktop=$usr/share/applications/$id.desktop
 [ -f "$desktop" ] || fail "no desktop entry at /usr/share/applications/$id.desktop"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+grep -qx 'Exec=tolvane %f' "$desktop" || fail "the desktop entry does not hand a file to the program"
+grep -q '^MimeType=application/x-tolvane-sequences;' "$desktop" || fail "the desktop entry opens no sequence files"
+mime=$usr/share/mime/packages/$id.xml
+[ -f "$mime" ] || fail "no shared-mime-info type at /usr/share/mime/packages/$id.xml"
+grep -q 'type="application/x-tolvane-sequences"' "$mime" || fail "$mime defines no sequence file type"
+! grep -q '<glob' "$mime" || fail "$mime claims file names; sequence files are known by their content"
 [ -x "$usr/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which the package lacks"
 [ -f "$usr/share/metainfo/$id.metainfo.xml" ] || fail "no AppStream metadata"
 [ -f "$usr/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"

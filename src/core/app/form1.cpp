@@ -29,7 +29,6 @@ Form1::Form1(Platform& platformServices) : platform_(platformServices) {
     ProgressBarFlash.setVisible(false);
     wireEvents();
     wireEdits();
-    portSelection_.ComboPort_DropDown();
     Form_Load();
 }
 
@@ -41,7 +40,20 @@ Form1::~Form1() {
     platform_.timer.onTick = nullptr;
 }
 
+std::vector<Control*> Form1::senders() {
+    std::vector<Control*> all{&CommandUpdate,   &Resetting,       &CWButtonMainOnOff, &CWButtonEmuPC,
+                              &CWButtonRealEmu, &CommandContinue, &CommandRepeat};
+    for (int c = 0; c < kChannels; ++c) {
+        all.push_back(&CWSlide1[c]);
+        all.push_back(&Text1[c]);
+    }
+    return all;
+}
+
 void Form1::wireEvents() {
+    sequenceFiles_.onFileUsed = [this](const std::string& path) {
+        if (onFileUsed) onFileUsed(path);
+    };
     SaveBuffer.onClick = [this] { sequenceFiles_.SaveBuffer_Click(); };
     LoadBuffer.onClick = [this] { sequenceFiles_.LoadBuffer_Click(); };
     Quit.onClick = [this] { Quit_Click(); };

@@ -101,6 +101,11 @@ public:
     bool sendToBoard(std::initializer_list<std::uint8_t> frame) { return link_.sendFrame(frame); }
     // The chart window's model.
     SequenceChart& chart() { return chart_; }
+    // Loads a file chosen outside "Load Buffer" (the command line, a drop, Recent
+    // Files) as "Load Buffer" loads the one its dialog chose; says whether it did.
+    bool LoadFile(const std::string& path);
+    // A file was loaded or saved, under the path it was chosen by.
+    std::function<void(const std::string& path)> onFileUsed;
 
     Window window{std::string("Tolvane V ") + kVersion, Window::Marks::UnsavedWork};
 
@@ -117,7 +122,7 @@ public:
 
     MenuItem File{"File"};
     MenuItem SaveBuffer{"Save Buffer", "Ctrl+S"};
-    MenuItem LoadBuffer{"Load Buffer", "Ctrl+L"};
+    MenuItem LoadBuffer{"Load Buffer", "Ctrl+L", "Ctrl+O"};
     MenuItem Quit{"Quit", "Ctrl+Q"};
     MenuItem Advanced{"Advanced"};
     MenuItem FreshProg{"Flash Progr"};
@@ -226,7 +231,7 @@ private:
         {[this] { return autosaveContents(); }, [this] { return saveBuffer(); },
          [this](const SequenceStore& store) { restoreAutosave(store); }}};
     FlashTransfers flash_{
-        {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo},
+        {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo, senders()},
         data,
         transfer,
         {link_, boardWait_, platform_.port, platform_.messages},
@@ -255,6 +260,8 @@ private:
     void restoreAutosave(const SequenceStore& store);
     void storeReadBack(const SequenceStore& store, const SequenceTable& table);
     void endProgram();
+    // The controls that send to the board outside the transfers.
+    std::vector<Control*> senders();
     static void togglePanel(MenuItem& item, std::initializer_list<Frame*> panels);
 
     // Closing or Quit came during a transfer: its wait ends, then the window closes.

@@ -61,6 +61,13 @@ void Form1::editMenuChanged() {
     unsavedWork_.historyChanged();
 }
 
+bool Form1::LoadFile(const std::string& path) {
+    bool loaded = false;
+    history_.record("Load Buffer", [&] { loaded = sequenceFiles_.loadFile(path); });
+    if (loaded) unsavedWork_.loaded();
+    return loaded;
+}
+
 bool Form1::saveBuffer() {
     const bool saved = sequenceFiles_.SaveBuffer_Click();
     if (saved) unsavedWork_.saved();

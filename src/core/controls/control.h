@@ -15,10 +15,19 @@ public:
     Control& operator=(const Control&) = delete;
     virtual ~Control() = default;
 
-    bool enabled() const { return enabled_; }
+    // Whether the user can use it: its own flag, and not held.
+    bool enabled() const { return enabled_ && !held_; }
     void setEnabled(bool enabled) {
         if (enabled == enabled_) return;
         enabled_ = enabled;
+        notify();
+    }
+    // Disabled for a while on top of its own flag (the senders during a
+    // transfer), so that whatever sets the flag meanwhile still counts after.
+    bool held() const { return held_; }
+    void setHeld(bool held) {
+        if (held == held_) return;
+        held_ = held;
         notify();
     }
     bool visible() const { return visible_; }
@@ -38,6 +47,7 @@ protected:
 
 private:
     bool enabled_ = true;
+    bool held_ = false;
     bool visible_ = true;
     std::function<void()> viewUpdate_;
 };

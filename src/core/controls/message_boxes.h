@@ -9,6 +9,13 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual void information(const std::string& title, const std::string& text) = 0;
+    // The same box with details the user can unfold, such as where a file went
+    // wrong; without a place to show them, the box alone.
+    virtual void informationWithDetails(const std::string& title, const std::string& text,
+                                        const std::string& details) {
+        (void)details;
+        information(title, text);
+    }
 };
 
 }  // namespace tolvane

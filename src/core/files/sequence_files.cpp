@@ -31,6 +31,7 @@ bool SequenceFiles::SaveBuffer_Click() {
         saved = false;
     }
     messages_.information("Save", saved ? "Data Saved!" : "Data Not Saved!");
+    if (saved && onFileUsed) onFileUsed(*path);
     return saved;
 }
 
@@ -41,25 +42,40 @@ bool SequenceFiles::LoadBuffer_Click() {
     // A cancel changes nothing, not even the breakpoints.
     const auto path = CommonDialog1.showOpen(request);
     if (!path) return false;
+    return loadFile(*path);
+}
+
+bool SequenceFiles::loadFile(const std::string& path) {
     std::optional<SequenceStore> loaded;
+    // Where it went wrong, as tolvane-cli check says it.
+    std::string details;
     try {
         RegularFileReader file;
-        if (file.open(*path).ok) {
+        if (const FileResult opened = file.open(path); !opened.ok) {
+            details = path + ": cannot be read: " + opened.error;
+        } else {
             SequenceFileError error;
             const ByteSource chunks = [&](std::string& append) { return file.readChunk(append); };
             loaded = readSequenceFile(chunks, regional_.decimalSeparator(), error);
             // A file that could not be read to its last step is no file loaded.
-            if (!file.error().empty()) loaded.reset();
+            if (!file.error().empty()) {
+                loaded.reset();
+                details = path + ": cannot be read: " + file.error();
+            } else if (!loaded) {
+                details = path + ":" + std::to_string(error.line) + ": expected " + error.expected;
+            }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         loaded.reset();
+        details = path + ": " + e.what();
     }
     if (!loaded) {
-        messages_.information("Load", "Format Error! Data Not Loaded!");
+        messages_.informationWithDetails("Load", "Format Error! Data Not Loaded!", details);
         return false;
     }
     navigation_.replaceStore(*loaded);
     messages_.information("Load", "Data Loaded!");
+    if (onFileUsed) onFileUsed(path);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "controls/file_dialog.h"
 #include "controls/message_boxes.h"
@@ -30,6 +32,12 @@ public:
     // Each says whether its file was written or loaded.
     bool SaveBuffer_Click();
     bool LoadBuffer_Click();
+    // What "Load Buffer" does with the file its dialog chose, for a file chosen
+    // elsewhere (the command line, a drop, Recent Files); says whether it loaded.
+    bool loadFile(const std::string& path);
+
+    // A file was loaded or saved, with the path it was chosen by.
+    std::function<void(const std::string& path)> onFileUsed;
 
 private:
     std::int16_t& saveCounter_;

@@ -26,6 +26,7 @@ std::optional<TransferOutcome> FlashTransfers::startTransfer() {
     if (io_.link.transferRunning()) return TransferOutcome::Busy;
     io_.link.beginTransfer();
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(false);
+    for (Control* c : ui_.senders) c->setHeld(true);
     transfer_.wrongAnswer.reset();
     if (transfer_.openedAt) {
         if (io_.wait.now() - *transfer_.openedAt < BoardWait::kQuietTime) {
@@ -62,6 +63,7 @@ void FlashTransfers::endTransfer(bool dropWaiting) {
     ui_.Command1.setEnabled(false);
     io_.link.endTransfer();
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(true);
+    for (Control* c : ui_.senders) c->setHeld(false);
 }
 
 TransferOutcome FlashTransfers::endedEarly(WaitEnd end, const std::string& abortedText, const char* flashNote) {

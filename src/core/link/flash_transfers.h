@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "controls/command_button.h"
 #include "controls/message_boxes.h"
@@ -31,6 +32,9 @@ public:
         CommandButton& Command1;
         Slider& ProgressBarFlash;
         TextBox& Echo;
+        // What the user drives the board with besides the transfers: disabled
+        // while one runs, since the line would drop whatever they send.
+        std::vector<Control*> senders;
     };
     struct Services {
         BoardLink& link;

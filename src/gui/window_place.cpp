@@ -1,0 +1,72 @@
+#include "gui/window_place.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QWidget>
+#include <algorithm>
+
+namespace tolvane::gui {
+
+namespace {
+
+// A few pixels of a frame may hang over a screen's edge.
+constexpr int kSlack = 16;
+
+QString positionKey(const QString& key) { return QStringLiteral("windows/%1/position").arg(key); }
+QString sizeKey(const QString& key) { return QStringLiteral("windows/%1/size").arg(key); }
+
+}  // namespace
+
+WindowPlace::WindowPlace(QWidget* window, QSettings& settings, const QString& key)
+    : QObject(window), window_(window), settings_(settings), key_(key) {
+    window_->installEventFilter(this);
+}
+
+bool WindowPlace::onScreens(const QRect& place, const QList<QRect>& screens) {
+    if (!place.isValid()) return false;
+    return std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
+        return screen.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(place);
+    });
+}
+
+bool WindowPlace::restore() {
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens()) screens << s->geometry();
+    return restore(screens);
+}
+
+bool WindowPlace::restore(const QList<QRect>& screens) {
+    const QPoint position = settings_.value(positionKey(key_)).toPoint();
+    QSize size = settings_.value(sizeKey(key_)).toSize();
+    if (!settings_.contains(positionKey(key_)) || !size.isValid()) return false;
+    const bool sizable = window_->minimumSize() != window_->maximumSize();
+    if (!sizable) size = window_->size();
+    size = size.expandedTo(window_->minimumSize());
+    // The decorations, as far as the window manager has told them yet.
+    const QSize frame = window_->frameGeometry().size() - window_->size();
+    if (!onScreens(QRect(position, size + frame), screens)) return false;
+    if (sizable) window_->resize(size);
+    window_->move(position);
+    return true;
+}
+
+void WindowPlace::keep() {
+    // pos() is the frame's corner, which move() takes back; size() is without the frame.
+    // Unchanged, nothing is set: QSettings would write its file again at every start.
+    if (settings_.value(positionKey(key_)).toPoint() != window_->pos() ||
+        !settings_.contains(positionKey(key_)))
+        settings_.setValue(positionKey(key_), window_->pos());
+    if (settings_.value(sizeKey(key_)).toSize() != window_->size())
+        settings_.setValue(sizeKey(key_), window_->size());
+}
+
+bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        window_->isVisible())
+        keep();
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tolvane::gui

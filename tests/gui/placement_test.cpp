@@ -1,0 +1,175 @@
+#include "gui/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTest>
+
+#include "fakes/form_fixture.h"
+#include "gui/board_window.h"
+#include "gui/main_window.h"
+#include "gui/window_place.h"
+#include "qt/simulated_port.h"
+#include "support/temp_dir.h"
+
+namespace tolvane::gui {
+namespace {
+
+// The main window's frame where it opens, the port list to the flash panel
+// as controlsToKeepInSight finds them, and the Board window's sizes.
+constexpr QSize kMain{851, 719};
+constexpr QPoint kClearFromMain{527, 44};
+constexpr QSize kClear{319, 268};
+constexpr QSize kPreferred{762, 546};
+constexpr QSize kSmallest{320, 700};
+
+BesideRequest request(QRect room, QPoint mainAt) {
+    const QRect main(mainAt, kMain);
+    return {room, main, QRect(main.topLeft() + kClearFromMain, kClear), kPreferred, kSmallest};
+}
+
+enum class Where { Right, Left, RightNarrow, Below, OverMain };
+
+TEST(PlacementTest, BesideWhereTheScreenAllowsAndNeverOverTheControlsInSight) {
+    struct Case {
+        const char* screen;
+        QRect room;
+        QPoint mainAt;
+        Where expected;
+    };
+    const Case cases[] = {
+        {"wide, main on the left", {0, 0, 1920, 1080}, {100, 100}, Where::Right},
+        {"wide, main on the right", {0, 0, 1920, 1080}, {1000, 100}, Where::Left},
+        {"1280 x 1024, main at the left edge", {0, 0, 1280, 1024}, {0, 150}, Where::RightNarrow},
+        {"upright 1200 x 1920", {0, 0, 1200, 1920}, {174, 40}, Where::Below},
+        {"1280 x 1024 under a panel, main centred", {0, 32, 1280, 992}, {214, 150}, Where::OverMain},
+        {"1024 x 768", {0, 0, 1024, 768}, {86, 24}, Where::OverMain},
+        {"second screen to the right", {1920, 0, 1280, 1024}, {1920, 150}, Where::RightNarrow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const BesideRequest r = request(c.room, c.mainAt);
+        const QRect place = placeBeside(r);
+        EXPECT_FALSE(place.intersects(r.keepClear));
+        EXPECT_GE(place.width(), kSmallest.width());
+        if (c.expected != Where::OverMain) {
+            EXPECT_TRUE(c.room.contains(place));
+            EXPECT_FALSE(place.intersects(r.main));
+        }
+        switch (c.expected) {
+            case Where::Right:
+                EXPECT_EQ(place, QRect(r.main.topRight() + QPoint(1 + r.gap, 0), kPreferred));
+                break;
+            case Where::Left:
+                EXPECT_EQ(place.right(), r.main.left() - r.gap - 1);
+                EXPECT_EQ(place.size(), kPreferred);
+                break;
+            case Where::RightNarrow:
+                EXPECT_GT(place.left(), r.main.right());
+                EXPECT_LT(place.width(), kPreferred.width());
+                EXPECT_GE(place.width(), kSmallest.width());
+                EXPECT_EQ(place.height(), c.room.height()) << "narrow, it stacks its panels down the screen";
+                break;
+            case Where::Below:
+                EXPECT_GT(place.top(), r.main.bottom());
+                break;
+            case Where::OverMain:
+                EXPECT_TRUE(place.intersects(r.main));
+                break;
+        }
+    }
+}
+
+TEST(WindowPlaceTest, APlaceCountsOnlyOnAScreenThereIsNow) {
+    const QList<QRect> screens{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    EXPECT_TRUE(WindowPlace::onScreens({100, 100, 851, 719}, screens));
+    EXPECT_TRUE(WindowPlace::onScreens({2000, 50, 800, 900}, screens)) << "on the second screen";
+    EXPECT_TRUE(WindowPlace::onScreens({-4, -2, 851, 719}, screens)) << "a frame's edge may hang over";
+    EXPECT_FALSE(WindowPlace::onScreens({3500, 100, 851, 719}, screens)) << "a screen that was unplugged";
+    EXPECT_FALSE(WindowPlace::onScreens({1500, 100, 851, 719}, screens)) << "across two screens";
+    EXPECT_FALSE(WindowPlace::onScreens({100, 100, 851, 719}, {}));
+}
+
+// Settings in a file of the test's own, never the user's.
+class WindowPlacesTest : public test::FormTest {
+protected:
+    test::TempDir dir;
+    QSettings settings{QString::fromStdString((dir / "Tolvane.conf").string()), QSettings::IniFormat};
+};
+
+TEST_F(WindowPlacesTest, WindowsOpenWhereTheyWereLast) {
+    SimulatedPort port;
+    QPoint mainAt;
+    QRect boardAt;
+    {
+        MainWindow window(f());
+        BoardWindow board(port);
+        auto* mainPlace = new WindowPlace(&window, settings, WindowPlace::kMainWindow);
+        auto* boardPlace = new WindowPlace(&board, settings, WindowPlace::kBoardWindow);
+        EXPECT_FALSE(mainPlace->restore({{0, 0, 1920, 1080}})) << "nothing kept yet";
+        EXPECT_FALSE(boardPlace->restore({{0, 0, 1920, 1080}}));
+        window.show();
+        board.show();
+        window.move(40, 30);
+        board.setGeometry(300, 200, 500, 760);
+        QTest::qWait(20);
+        mainAt = window.pos();
+        boardAt = QRect(board.pos(), board.size());
+    }
+    // The offscreen screen is smaller than the main window: a desktop's stand in.
+    const QList<QRect> screens{{0, 0, 1920, 1080}};
+    MainWindow window(f());
+    BoardWindow board(port);
+    EXPECT_TRUE((new WindowPlace(&window, settings, WindowPlace::kMainWindow))->restore(screens));
+    EXPECT_TRUE((new WindowPlace(&board, settings, WindowPlace::kBoardWindow))->restore(screens));
+    EXPECT_EQ(window.pos(), mainAt);
+    EXPECT_EQ(window.size(), window.minimumSize()) << "the main window keeps its fixed size";
+    EXPECT_EQ(QRect(board.pos(), board.size()), boardAt);
+
+    // A place on a screen that has gone is not taken.
+    settings.setValue("windows/BoardWindow/position", QPoint(20000, 100));
+    BoardWindow elsewhere(port);
+    const QPoint unplaced = elsewhere.pos();
+    EXPECT_FALSE((new WindowPlace(&elsewhere, settings, WindowPlace::kBoardWindow))->restore(screens));
+    EXPECT_EQ(elsewhere.pos(), unplaced);
+}
+
+TEST(BoardWindowLayoutTest, ItIsAWindowAndNarrowItStacksItsPanels) {
+    SimulatedPort port;
+    BoardWindow board(port);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&board)->role(), QAccessible::Window);
+    board.show();
+    EXPECT_FALSE(board.narrow());
+    const QSize smallest = board.smallestLegibleSize();
+    EXPECT_LT(smallest.width(), BoardWindow::kPreferredSize.width() / 2);
+    board.resize(smallest.width(), 900);
+    QTest::qWait(20);
+    EXPECT_TRUE(board.narrow());
+    EXPECT_EQ(board.width(), smallest.width()) << "the user can make it that narrow";
+    auto* servos = board.findChild<QWidget*>("Servos");
+    auto* frames = board.findChild<QWidget*>("Frames");
+    EXPECT_LT(servos->mapTo(&board, QPoint()).y(), frames->mapTo(&board, QPoint()).y());
+    board.resize(BoardWindow::kPreferredSize);
+    QTest::qWait(20);
+    EXPECT_FALSE(board.narrow());
+    EXPECT_LT(servos->mapTo(&board, QPoint()).x(), frames->mapTo(&board, QPoint()).x());
+}
+
+// What the placement is given comes from the real window.
+TEST_F(WindowPlacesTest, TheControlsToKeepInSightAreThePortListToTheFlashPanel) {
+    MainWindow window(f());
+    window.move(100, 50);
+    const QRect clear = controlsToKeepInSight(&window);
+    for (const char* name : {"ComboPort", "CWButtonMainOnOff", "FrameFlash"}) {
+        const QWidget* w = window.findChild<QWidget*>(name);
+        EXPECT_TRUE(clear.contains(QRect(w->parentWidget()->mapToGlobal(w->geometry().topLeft()), w->size())))
+            << name;
+    }
+    const QWidget* list = window.findChild<QWidget*>("ListSequence");
+    EXPECT_FALSE(clear.intersects(QRect(list->mapToGlobal(QPoint()), list->size())));
+}
+
+}  // namespace
+}  // namespace tolvane::gui
