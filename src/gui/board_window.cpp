@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "gui/board_view.h"
+#include "gui/plain_shapes_style.h"
 #include "qt/simulated_port.h"
 
 namespace tolvane::gui {
@@ -77,6 +78,7 @@ BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QMainWindow(par
     connect(&port_, &SimulatedPort::boardChanged, this, &BoardWindow::boardChanged);
     refresh();
     resize(kPreferredSize);
+    PlainShapesStyle::applyTo(this);
 }
 
 bool BoardWindow::narrow() const { return layout_->direction() == QBoxLayout::TopToBottom; }

@@ -17,6 +17,7 @@
 
 #include "gui/bindings.h"
 #include "gui/dialog_interp_host.h"
+#include "gui/plain_shapes_style.h"
 #include "gui/port_combo_box.h"
 #include "gui/read_only_text_accessible.h"
 #include "gui/sequence_chart_window.h"
@@ -83,6 +84,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
     new DialogInterpHost(form_, this);
     new SequenceChartWindow(form_.chart(), this);
     giveToolTips(this);
+    PlainShapesStyle::applyTo(this);
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -169,5 +169,36 @@ TEST_F(MainWindowTest, AToggleThatIsOnShowsGreen) {
     EXPECT_TRUE(greenAt());
 }
 
+// The sliders are drawn by the program's own plain style: the track fills
+// from the bottom up to the handle, as Fusion fills it.
+TEST_F(MainWindowTest, ASlidersTrackFillsUpToItsHandle) {
+    window.show();
+    auto* slider = widget<QSlider>("CWSlide1_0");
+    const QColor highlight = slider->palette().color(QPalette::Highlight);
+    auto filledRows = [&] {
+        const QImage image = slider->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) rows += image.pixelColor(image.width() / 2, y) == highlight;
+        return rows;
+    };
+    f().CWSlide1[0].setValue(0);
+    const int atBottom = filledRows();
+    f().CWSlide1[0].setValue(128);
+    const int atMiddle = filledRows();
+    f().CWSlide1[0].setValue(255);
+    const int atTop = filledRows();
+    EXPECT_LT(atBottom, 10);
+    EXPECT_GT(atMiddle, slider->height() / 3);
+    EXPECT_LT(atMiddle, 2 * slider->height() / 3);
+    EXPECT_GT(atTop, slider->height() * 3 / 4);
+    // Filled below the handle, not above it.
+    const QImage middle = [&] {
+        f().CWSlide1[0].setValue(128);
+        return slider->grab().toImage();
+    }();
+    EXPECT_EQ(middle.pixelColor(middle.width() / 2, middle.height() - 12), highlight);
+    EXPECT_NE(middle.pixelColor(middle.width() / 2, 12), highlight);
+}
+
 }  // namespace
 }  // namespace tolvane::test
