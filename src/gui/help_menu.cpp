@@ -28,6 +28,9 @@ constexpr OtherKey kOtherKeys[] = {
     {"Offset boxes", "Moves the slider to the offset typed", "Enter"},
     {"Interpolation", "OK", "Enter"},
     {"Interpolation", "Annulla", "Esc"},
+    {"Sequence Chart", "Selects the step before or after", "Left, Right"},
+    {"Sequence Chart", "Selects the first or the last step", "Home, End"},
+    {"Sequence Chart", "Shows the selected step on the servos", "Enter, Space"},
     {"Every window", "The next and the previous control", "Tab, Shift+Tab"},
 };
 

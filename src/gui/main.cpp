@@ -122,6 +122,9 @@ int main(int argc, char* argv[]) {
         [recent](const QString& file) { recent->load(file); });
     const bool mainWindowRestored =
         (new tolvane::gui::WindowPlace(&window, settings, tolvane::gui::WindowPlace::kMainWindow))->restore();
+    // "Sequence Chart" opens where it was left too.
+    if (auto* chart = window.findChild<QWidget*>(QStringLiteral("SequenceChartWindow")))
+        (new tolvane::gui::WindowPlace(chart, settings, tolvane::gui::WindowPlace::kChartWindow))->restore();
 
     std::unique_ptr<tolvane::gui::BoardWindow> board;
     std::function<void()> showBoard;
