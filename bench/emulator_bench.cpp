@@ -209,7 +209,8 @@ void BM_PcEmulatorEvenStepsChartOpen(benchmark::State& state) {
 }
 
 void BM_PcEmulatorMixedStepsChartOpen(benchmark::State& state) {
-    for (auto _ : state) playAndReport(state, "steps of 20 to 300 ms, chart open", mixedDurations(), 200, true);
+    for (auto _ : state)
+        playAndReport(state, "steps of 20 to 300 ms, chart open", mixedDurations(), 200, true);
 }
 
 BENCHMARK(BM_PcEmulatorEvenSteps)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     form.CommandRead.click();
 
-    if (form.transfer.running != tolvane::Transfer::None || form.transfer.BoardAck || form.transfer.AbortRequested)
+    if (form.transfer.running != tolvane::Transfer::None || form.transfer.BoardAck ||
+        form.transfer.AbortRequested)
         std::abort();
     if (fakes.port.rThreshold != 1 || fakes.port.inputLen != 1 || form.transferRunning()) std::abort();
     int steps = 0;

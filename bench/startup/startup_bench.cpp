@@ -99,8 +99,8 @@ std::optional<Run> startOnce(const std::vector<std::string>& command, const std:
         return std::nullopt;
     }
     run.ms = (double(sec) + double(nsec) / 1e9 - seconds(start)) * 1000.0;
-    run.cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + double(usage.ru_utime.tv_usec) +
-                 double(usage.ru_stime.tv_usec)) /
+    run.cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                 double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) /
                 1000.0;
     return run;
 }
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
     std::printf("start-up, median of %d runs, until the first window is painted\n", runs);
     std::printf("                  %10s  %10s  %12s\n", "wall", "cpu", "peak memory");
     std::printf("  bare Qt window  %7.1f ms  %7.1f ms  %8ld KiB\n", bm, bc, bk);
-    std::printf("  %-14s  %7.1f ms  %7.1f ms  %8ld KiB\n", std::filesystem::path(program[0]).filename().c_str(),
-                pm, pc, pk);
+    std::printf("  %-14s  %7.1f ms  %7.1f ms  %8ld KiB\n",
+                std::filesystem::path(program[0]).filename().c_str(), pm, pc, pk);
     std::printf("  ratio           %7.2f x   %7.2f x   %8.2f x\n", pm / bm, pc / bc, double(pk) / double(bk));
     return 0;
 }

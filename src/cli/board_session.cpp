@@ -134,8 +134,8 @@ int BoardSession::check() {
     for (int s = 0; s < kSequences; ++s)
         if (store->SeqStepCount[s] > 0)
             out_ << "Sequence " << s << ": " << store->SeqStepCount[s] << " steps\n";
-    out_ << args_.file << ": " << store->totalSteps() << " steps, " << tableOf(*store).totalBytes << " bytes of "
-         << kFlashBytes << ".\n";
+    out_ << args_.file << ": " << store->totalSteps() << " steps, " << tableOf(*store).totalBytes
+         << " bytes of " << kFlashBytes << ".\n";
     if (linesAfter > 0)
         out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
              << " after the last sequence ignored.\n";
@@ -162,13 +162,14 @@ int BoardSession::openPort() {
     const PortFailure why = qtPort_.lastFailure();
     switch (why.kind) {
         case PortFailure::Kind::NoPort:
-            err_ << "Cannot open " << args_.port << ": no serial port is connected for it. Serial ports here:\n";
+            err_ << "Cannot open " << args_.port
+                 << ": no serial port is connected for it. Serial ports here:\n";
             listPorts("  ");
             break;
         case PortFailure::Kind::Permission: {
             const QString group = why.group.empty() ? QStringLiteral("dialout") : q(why.group);
-            err_ << "Cannot open " << q(why.device) << ": permission denied. Add your user to the group " << group
-                 << " (sudo usermod -aG " << group << " $USER), then log in again.\n";
+            err_ << "Cannot open " << q(why.device) << ": permission denied. Add your user to the group "
+                 << group << " (sudo usermod -aG " << group << " $USER), then log in again.\n";
             break;
         }
         case PortFailure::Kind::NoDevice:
@@ -293,8 +294,8 @@ int BoardSession::read() {
         err_ << args_.output << ": cannot be written: " << q(saved.error) << '\n';
         return kBadInput;
     }
-    out_ << "Read " << form_->data.store.totalSteps() << " steps (" << form_->data.TotalBytes << " bytes) into "
-         << args_.output << ".\n";
+    out_ << "Read " << form_->data.store.totalSteps() << " steps (" << form_->data.TotalBytes
+         << " bytes) into " << args_.output << ".\n";
     return kDone;
 }
 

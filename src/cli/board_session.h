@@ -47,7 +47,8 @@ private:
     int reset();
 
     // A store over the flash budget is refused unless `overBudgetAllowed` (then only warned of).
-    std::optional<SequenceStore> loadFile(int& code, int* linesAfter = nullptr, bool overBudgetAllowed = false);
+    std::optional<SequenceStore> loadFile(int& code, int* linesAfter = nullptr,
+                                          bool overBudgetAllowed = false);
     int openPort();
     // Presses the button and waits for the transfer's end; says why when it did not succeed.
     TransferEnd transfer(CommandButton& button, const QString& label);

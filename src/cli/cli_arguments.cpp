@@ -26,9 +26,11 @@ struct CommandInfo {
 };
 
 const QString kPortText =
-    QStringLiteral("  --port DEV       a device path such as /dev/ttyUSB0, or Comm1 to Comm%1 ('tolvane-cli ports')\n")
+    QStringLiteral(
+        "  --port DEV       a device path such as /dev/ttyUSB0, or Comm1 to Comm%1 ('tolvane-cli ports')\n")
         .arg(kCommPorts);
-const QString kTimeoutText = QStringLiteral("  --timeout S      give up when nothing moved the transfer on for S seconds (default 10)\n");
+const QString kTimeoutText = QStringLiteral(
+    "  --timeout S      give up when nothing moved the transfer on for S seconds (default 10)\n");
 
 const std::vector<CommandInfo>& commands() {
     static const std::vector<CommandInfo> table{
@@ -39,21 +41,33 @@ const std::vector<CommandInfo>& commands() {
                         "board stores.\n")
              .arg(kDurationUnitMs)},
         {"program", C::Program, true, "FILE", "the sequence file to program",
-         "program FILE --port DEV [--verify]",
-         "erase the flash and program FILE; --verify reads it back",
-         kPortText +
-             "  --verify         read the flash back and compare it with what was sent\n" + kTimeoutText},
-        {"read", C::Read, true, {}, {}, "read --port DEV -o FILE", "read the board's flash into a sequence file",
+         "program FILE --port DEV [--verify]", "erase the flash and program FILE; --verify reads it back",
+         kPortText + "  --verify         read the flash back and compare it with what was sent\n" +
+             kTimeoutText},
+        {"read",
+         C::Read,
+         true,
+         {},
+         {},
+         "read --port DEV -o FILE",
+         "read the board's flash into a sequence file",
          kPortText + "  -o, --output FILE  the sequence file to write\n" + kTimeoutText},
-        {"erase", C::Erase, true, {}, {}, "erase --port DEV", "erase the board's flash", kPortText + kTimeoutText},
+        {"erase",
+         C::Erase,
+         true,
+         {},
+         {},
+         "erase --port DEV",
+         "erase the board's flash",
+         kPortText + kTimeoutText},
         {"play", C::Play, true, "SEQ", "the sequence to play, 0 to 15", "play SEQ --port DEV",
          "make the board play its sequence SEQ (0 to 15)",
          "Reads the board's flash first, and plays only a sequence the board holds.\n\n" + kPortText +
              kTimeoutText},
         {"stop", C::Stop, true, {}, {}, "stop --port DEV", "stop the board's player", kPortText},
         {"reset", C::Reset, true, {}, {}, "reset --port DEV", "reset the board", kPortText},
-        {"export", C::Export, false, "FILE", "the sequence file to export", "export FILE --format c|json|csv [-o OUT]",
-         "write a sequence file as a C header, JSON or CSV",
+        {"export", C::Export, false, "FILE", "the sequence file to export",
+         "export FILE --format c|json|csv [-o OUT]", "write a sequence file as a C header, JSON or CSV",
          "  --format c       a C header for firmware: tolvane_table and tolvane_image, the bytes the\n"
          "                   board stores\n"
          "  --format json    the sequences as JSON (the schema tolvane-sequences.schema.json comes with\n"
@@ -174,7 +188,8 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
         bool ok = false;
         a.sequence = a.file.toInt(&ok);
         a.file.clear();
-        if (!ok || a.sequence < 0 || a.sequence > 15) return usageError("SEQ must be a sequence from 0 to 15");
+        if (!ok || a.sequence < 0 || a.sequence > 15)
+            return usageError("SEQ must be a sequence from 0 to 15");
     }
     if (info->needsPort) {
         if (!parser.isSet(portOption)) return usageError("--port DEV is needed");
@@ -183,7 +198,8 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
         if (const auto m = comm.match(a.port); m.hasMatch()) {
             const int n = m.captured(1).toInt();
             if (n < 1 || n > kCommPorts)
-                return usageError(QStringLiteral("--port %1: CommN runs from Comm1 to Comm%2").arg(a.port).arg(kCommPorts));
+                return usageError(
+                    QStringLiteral("--port %1: CommN runs from Comm1 to Comm%2").arg(a.port).arg(kCommPorts));
         }
     }
     if (parser.isSet(outputOption)) a.output = parser.value(outputOption);

@@ -20,7 +20,8 @@ QString clockText(long long seconds) {
     const long long h = seconds / 3600;
     const long long m = seconds / 60 % 60;
     const long long s = seconds % 60;
-    const QString ms = QStringLiteral("%1:%2").arg(m, h > 0 ? 2 : 1, 10, QChar('0')).arg(s, 2, 10, QChar('0'));
+    const QString ms =
+        QStringLiteral("%1:%2").arg(m, h > 0 ? 2 : 1, 10, QChar('0')).arg(s, 2, 10, QChar('0'));
     return h > 0 ? QStringLiteral("%1:%2").arg(h).arg(ms) : ms;
 }
 }  // namespace
@@ -67,9 +68,11 @@ QString ProgressPrinter::barLine(long long done, long long total, int columns) c
         const double seconds = std::chrono::duration<double>(elapsed).count();
         const double perSecond = static_cast<double>(done - startedDone_) / seconds;
         rate = QStringLiteral("%1 B/s").arg(static_cast<long long>(perSecond));
-        left = clockText(static_cast<long long>(static_cast<double>(total - done) / perSecond + 0.5)) + " left";
+        left =
+            clockText(static_cast<long long>(static_cast<double>(total - done) / perSecond + 0.5)) + " left";
     }
-    // What matters most stays longest: the label and percent, then the bar, the time left, the rate, the bytes.
+    // What matters most stays longest: the label and percent, then the bar, the time left, the rate, the
+    // bytes.
     QStringList extras;
     for (const QString& piece : {left, rate, bytes})
         if (!piece.isEmpty()) extras << piece;

@@ -4,11 +4,11 @@
 
 #include <QFile>
 
+#include "cli/interrupts.h"
+#include "cli/sequence_json.h"
 #include "files/c_header.h"
 #include "files/sequence_csv.h"
 #include "files/sequence_file.h"
-#include "cli/interrupts.h"
-#include "cli/sequence_json.h"
 #include "link/flash_image.h"
 
 namespace tolvane::cli {
@@ -17,7 +17,9 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QString outputName(const QString& output) { return output.isEmpty() ? QStringLiteral("standard output") : output; }
+QString outputName(const QString& output) {
+    return output.isEmpty() ? QStringLiteral("standard output") : output;
+}
 
 // The first bytes tell the format: JSON opens with a brace, CSV with its header row.
 enum class Detected { Json, Csv, Unknown };
@@ -33,7 +35,10 @@ Detected detect(std::string_view bytes) {
 }  // namespace
 
 QString overBudgetText(const QString& file, int bytes) {
-    return QStringLiteral("%1: %2 bytes of %3: too many steps for the board's flash.").arg(file).arg(bytes).arg(kFlashBytes);
+    return QStringLiteral("%1: %2 bytes of %3: too many steps for the board's flash.")
+        .arg(file)
+        .arg(bytes)
+        .arg(kFlashBytes);
 }
 
 FileResult writeOutput(const QString& output, std::string_view bytes) {
@@ -53,7 +58,8 @@ FileResult writeOutput(const QString& output, std::string_view bytes) {
     return {true, {}};
 }
 
-int exportSequences(const CliArguments& args, const SequenceStore& store, QTextStream& out, QTextStream& err) {
+int exportSequences(const CliArguments& args, const SequenceStore& store, QTextStream& out,
+                    QTextStream& err) {
     using F = CliArguments::Format;
     const int bytesUsed = tableOf(store).totalBytes;
     std::string text;
@@ -81,7 +87,8 @@ int exportSequences(const CliArguments& args, const SequenceStore& store, QTextS
         return kBadInput;
     }
     if (!args.output.isEmpty())
-        out << "Exported " << store.totalSteps() << " steps (" << bytesUsed << " bytes) to " << args.output << ".\n";
+        out << "Exported " << store.totalSteps() << " steps (" << bytesUsed << " bytes) to " << args.output
+            << ".\n";
     return kDone;
 }
 
@@ -108,7 +115,8 @@ int importSequences(const CliArguments& args, QTextStream& out, QTextStream& err
             store = readSequenceCsv(bytes, error);
             break;
         case Detected::Unknown:
-            err << args.file << ": expected a JSON export (opening with '{') or a CSV export (opening with the row "
+            err << args.file
+                << ": expected a JSON export (opening with '{') or a CSV export (opening with the row "
                 << q(std::string(kCsvHeader)) << ")\n";
             return kBadInput;
     }
@@ -125,7 +133,8 @@ int importSequences(const CliArguments& args, QTextStream& out, QTextStream& err
         return kBadInput;
     }
     if (!args.output.isEmpty())
-        out << "Imported " << store->totalSteps() << " steps (" << bytesUsed << " bytes) into " << args.output << ".\n";
+        out << "Imported " << store->totalSteps() << " steps (" << bytesUsed << " bytes) into " << args.output
+            << ".\n";
     return kDone;
 }
 

@@ -75,7 +75,8 @@ private:
             if (!object.contains(key)) return fail(pointer, "the key \"" + key.toStdString() + "\"");
         for (auto it = object.begin(); it != object.end(); ++it)
             if (!keys.contains(it.key()))
-                return fail(pointer + "/" + pointerToken(it.key()), "no key \"" + it.key().toStdString() + "\"");
+                return fail(pointer + "/" + pointerToken(it.key()),
+                            "no key \"" + it.key().toStdString() + "\"");
         return true;
     }
 
@@ -103,7 +104,8 @@ private:
         for (int c = 0; c < kChannels; ++c) {
             const auto p = wholeIn(positions.toArray().at(c), 0, kMaxPosition);
             if (!p)
-                return fail(pointer + "/positions/" + str(c), "a whole number from 0 to " + str(kMaxPosition));
+                return fail(pointer + "/positions/" + str(c),
+                            "a whole number from 0 to " + str(kMaxPosition));
             seq.Positions[t][c] = static_cast<std::uint8_t>(*p);
         }
         const auto d = wholeIn(step.value("duration_ms"), INT16_MIN, kMaxStoredDuration);
@@ -122,8 +124,8 @@ private:
 QByteArray writeSequenceJson(const SequenceStore& store) {
     // Written by hand for one step a line, which QJsonDocument's indentation
     // would spread over fifteen; only numbers and fixed keys go in.
-    std::string out = std::string("{\n    \"format\": \"") + kJsonFormat + "\",\n    \"version\": " + str(kJsonVersion) +
-                      ",\n    \"sequences\": [\n";
+    std::string out = std::string("{\n    \"format\": \"") + kJsonFormat +
+                      "\",\n    \"version\": " + str(kJsonVersion) + ",\n    \"sequences\": [\n";
     for (int s = 0; s < kSequences; ++s) {
         const int count = std::clamp<int>(store.SeqStepCount[s], 0, kSteps);
         out += "        {\"steps\": [";

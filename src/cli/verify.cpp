@@ -7,7 +7,8 @@ namespace tolvane::cli {
 SequenceStore asProgrammed(SequenceStore store) {
     for (int s = 0; s < kSequences; ++s)
         for (int j = 0; j < store.SeqStepCount[s]; ++j)
-            store.SeqData[s].Durations[j] = static_cast<std::int16_t>(storedDuration(store.SeqData[s].Durations[j]));
+            store.SeqData[s].Durations[j] =
+                static_cast<std::int16_t>(storedDuration(store.SeqData[s].Durations[j]));
     return store;
 }
 

@@ -99,7 +99,8 @@ void BoardWindow::resizeEvent(QResizeEvent* event) {
     const bool wantNarrow = centralWidget()->width() < wideSmallest_.width();
     if (wantNarrow == narrow()) return;
     setNarrow(wantNarrow);
-    centralWidget()->setMinimumSize(smallest_.width(), wantNarrow ? smallest_.height() : wideSmallest_.height());
+    centralWidget()->setMinimumSize(smallest_.width(),
+                                    wantNarrow ? smallest_.height() : wideSmallest_.height());
 }
 
 QWidget* BoardWindow::buildStatus() {
@@ -215,11 +216,11 @@ void BoardWindow::refreshFlash() {
     // Programming that broke off leaves a table for more than the image holds.
     const bool partial = !blank && flash.writtenBytes() < flash.storedBytes();
     flashBar_->setValue(blank ? 0 : flash.writtenBytes());
-    flashBar_->setFormat(blank     ? QStringLiteral("Erased")
-                         : partial ? QStringLiteral("%1 of %2 bytes written")
-                                         .arg(flash.writtenBytes())
-                                         .arg(flash.storedBytes())
-                                   : QStringLiteral("%1 of %2 bytes").arg(flash.storedBytes()).arg(kFlashBytes));
+    flashBar_->setFormat(
+        blank ? QStringLiteral("Erased")
+        : partial
+            ? QStringLiteral("%1 of %2 bytes written").arg(flash.writtenBytes()).arg(flash.storedBytes())
+            : QStringLiteral("%1 of %2 bytes").arg(flash.storedBytes()).arg(kFlashBytes));
     const QString dim = palette().color(QPalette::Disabled, QPalette::WindowText).name();
     for (int seq = 0; seq < kSequences; ++seq) {
         const int steps = flash.stepCount(seq);

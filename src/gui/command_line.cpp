@@ -42,7 +42,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         "Makes Comm1 a simulated board inside the program, shown in the window \"Board\", "
         "so the tool can be tried without hardware.");
     parser.addOption(simulate);
-    parser.addPositionalArgument("FILE", "Loads this sequence file at start, as \"Load Buffer\" does.", "[FILE]");
+    parser.addPositionalArgument("FILE", "Loads this sequence file at start, as \"Load Buffer\" does.",
+                                 "[FILE]");
 
     CommandLine line;
     auto fail = [&line](const QString& why) {

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStaticText>
 #include <QSignalBlocker>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -48,7 +48,8 @@ public:
                           Qt::AlignRight | Qt::AlignVCenter, fields[i]);
             } else {
                 const int pad = 2 * StepListWidget::kColumnGap;
-                drawField(painter, option.font, QRect(x + pad, cell.top(), cell.right() - x - pad, cell.height()),
+                drawField(painter, option.font,
+                          QRect(x + pad, cell.top(), cell.right() - x - pad, cell.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
             }
             x += width;

@@ -7,10 +7,10 @@
 #endif
 
 #include <QFile>
-#include <cerrno>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QStringList>
+#include <cerrno>
 
 #include "qt/comm_port_map.h"
 

@@ -121,7 +121,8 @@ Options parseOptions(int argc, char** argv) {
                 break;
             case kDrip: {
                 const std::size_t comma = arg.find(',');
-                if (comma == std::string_view::npos) fail("--drip: '" + std::string(arg) + "' is not BYTE,MS");
+                if (comma == std::string_view::npos)
+                    fail("--drip: '" + std::string(arg) + "' is not BYTE,MS");
                 o.settings.drip = BoardSettings::Drip{
                     static_cast<std::uint8_t>(number("--drip", arg.substr(0, comma), 0, 255)),
                     std::chrono::milliseconds(number("--drip", arg.substr(comma + 1), 0, 3'600'000))};

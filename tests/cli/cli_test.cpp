@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -178,7 +177,8 @@ TEST_F(CliTest, ReadWritesIntoWhatTheOutputIsWithoutReplacingIt) {
 
     const CliRun check = cli({"check", writeFile("tail.dat", writeSequenceFile(store({1})) + "x\r\ny\r\n")});
     EXPECT_EQ(check.code, 0);
-    EXPECT_TRUE(check.out.contains("Note: 2 lines after the last sequence ignored.")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("Note: 2 lines after the last sequence ignored."))
+        << check.out.toStdString();
 }
 
 // Each case was once reported done, waited for ever or lost the user's file.
@@ -195,18 +195,48 @@ TEST_F(CliTest, NothingIsReportedDoneThatWasNot) {
         QString neverSays;
     };
     const Case cases[] = {
-        {"gone before the image's tail", {"--vanish-after", "70"}, {"program", two}, 1,
-         "The board's flash may be partly written.", "Programmed"},
-        {"a stray byte is no acknowledgement", {"--stray", "255", "--no-ack"}, {"erase"}, 1,
-         "The board did not answer within 1 s.", "Erased"},
-        {"a stray byte is no reply", {"--stray", "0", "--flash", full}, {"read", "-o", "read.dat"}, 0,
-         "Read 256 steps", "Error"},
-        {"a board that keeps saying 255", {"--drip", "255,2"}, {"program", two}, 1, "did not answer", "Programmed"},
-        {"wrong answers hold off no deadline", {"--wrong-ack", "0", "--drip", "0,700"}, {"erase"}, 1,
-         "It answered 0x00 instead of the acknowledgement.", "Erased"},
-        {"a flood holds off no deadline", {"--no-ack", "--drip", "0,0"}, {"erase"}, 1, "did not answer", "Erased"},
-        {"an empty store verifies empty", {}, {"program", empty, "--verify"}, 0,
-         "Verified: the board holds what was sent.", "failed"},
+        {"gone before the image's tail",
+         {"--vanish-after", "70"},
+         {"program", two},
+         1,
+         "The board's flash may be partly written.",
+         "Programmed"},
+        {"a stray byte is no acknowledgement",
+         {"--stray", "255", "--no-ack"},
+         {"erase"},
+         1,
+         "The board did not answer within 1 s.",
+         "Erased"},
+        {"a stray byte is no reply",
+         {"--stray", "0", "--flash", full},
+         {"read", "-o", "read.dat"},
+         0,
+         "Read 256 steps",
+         "Error"},
+        {"a board that keeps saying 255",
+         {"--drip", "255,2"},
+         {"program", two},
+         1,
+         "did not answer",
+         "Programmed"},
+        {"wrong answers hold off no deadline",
+         {"--wrong-ack", "0", "--drip", "0,700"},
+         {"erase"},
+         1,
+         "It answered 0x00 instead of the acknowledgement.",
+         "Erased"},
+        {"a flood holds off no deadline",
+         {"--no-ack", "--drip", "0,0"},
+         {"erase"},
+         1,
+         "did not answer",
+         "Erased"},
+        {"an empty store verifies empty",
+         {},
+         {"program", empty, "--verify"},
+         0,
+         "Verified: the board holds what was sent.",
+         "failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +285,8 @@ TEST_F(CliTest, AFullDiskIsNamedAndTheOutputKept) {
     startSim({"--flash", TOLVANE_TEST_DATA "/example.dat"});
     const CliRun r = cli({"read", "--port", device, "-o", "/dev/full"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains("/dev/full: cannot be written: No space left on device")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("/dev/full: cannot be written: No space left on device"))
+        << r.err.toStdString();
 }
 
 TEST_F(CliTest, CtrlCEndsATransferCleanly) {

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
-
 #include <functional>
 #include <string>
 
+#include "cli/sequence_json.h"
 #include "files/c_header.h"
 #include "files/sequence_csv.h"
 #include "files/sequence_file.h"
 #include "model/constants.h"
-#include "cli/sequence_json.h"
 #include "support/cli_process.h"
 #include "support/sample_stores.h"
 
@@ -82,7 +81,8 @@ TEST_F(ExportImport, ABadImportNamesItsPlaceAndWritesNothing) {
         QString message;
     };
     const Case cases[] = {
-        {"broken.json", json.left(40).toStdString(), "broken.json: line 3, column 4: expected valid JSON (unterminated object)"},
+        {"broken.json", json.left(40).toStdString(),
+         "broken.json: line 3, column 4: expected valid JSON (unterminated object)"},
         {"position.json", QString(json).replace("[0, 1,", "[0, 256,").toStdString(),
          "position.json: /sequences/0/steps/0/positions/1: expected a whole number from 0 to 255"},
         {"short.csv", std::string(kCsvHeader) + "\n0,0,1\n", "short.csv: line 2: expected 15 fields, not 3"},
@@ -108,7 +108,8 @@ TEST_F(ExportImport, AnOutputThatCannotTakeItIsAFailure) {
     const CliRun full = runCli({"export", file, "--format", "csv"}, "/dev/full");
     EXPECT_EQ(full.code, 2);
     EXPECT_TRUE(full.err.contains("standard output: cannot be written")) << full.err.toStdString();
-    const CliRun folder = runCli({"import", write("in.csv", writeSequenceCsv(storeOfSteps(2))), "-o", dir.path()});
+    const CliRun folder =
+        runCli({"import", write("in.csv", writeSequenceCsv(storeOfSteps(2))), "-o", dir.path()});
     EXPECT_EQ(folder.code, 2);
     EXPECT_TRUE(folder.err.contains(": cannot be written: ")) << folder.err.toStdString();
 }
@@ -129,15 +130,16 @@ TEST(SequenceJson, TheFirstErrorIsNamedByItsPointer) {
     const Case cases[] = {
         {[](QString) { return QString("[]"); }, "the top level",
          "an object with \"format\", \"version\" and \"sequences\""},
-        {[](QString j) { return j.replace("tolvane-sequences", "other"); }, "/format", "\"tolvane-sequences\""},
+        {[](QString j) { return j.replace("tolvane-sequences", "other"); }, "/format",
+         "\"tolvane-sequences\""},
         {[](QString j) { return j.replace("\"version\": 1", "\"version\": 2"); }, "/version", "1"},
         {[](QString j) { return j.replace("\"version\": 1,", ""); }, "the top level", "the key \"version\""},
         {[](QString j) { return j.replace("\"version\": 1,", "\"version\": 1, \"a/b\": 0,"); }, "/a~1b",
          "no key \"a/b\""},
         {[](QString j) { return j.replace("{\"steps\": []},\n", "", Qt::CaseSensitive); }, "/sequences",
          "an array of 16 sequences"},
-        {[](QString j) { return j.replace("\"duration_ms\": 40", "\"duration\": 40"); }, "/sequences/0/steps/1",
-         "the key \"duration_ms\""},
+        {[](QString j) { return j.replace("\"duration_ms\": 40", "\"duration\": 40"); },
+         "/sequences/0/steps/1", "the key \"duration_ms\""},
         {[](QString j) { return j.replace("\"duration_ms\": 40", "\"duration_ms\": 40.5"); },
          "/sequences/0/steps/1/duration_ms", "a whole number of ms from -32768 to 32767"},
         {[](QString j) { return j.replace("\"duration_ms\": 40", "\"duration_ms\": -32769"); },
@@ -160,10 +162,9 @@ TEST(SequenceJson, TheFirstErrorIsNamedByItsPointer) {
         EXPECT_EQ(error.expected, c.expected);
     }
     ImportError error;
-    const auto all = cli::readSequenceJson(good.replace(good.indexOf("{\"steps\": []}"), 13,
-                                                        "{\"steps\": [" + steps(kSteps) + "]}")
-                                               .toUtf8(),
-                                           error);
+    const auto all = cli::readSequenceJson(
+        good.replace(good.indexOf("{\"steps\": []}"), 13, "{\"steps\": [" + steps(kSteps) + "]}").toUtf8(),
+        error);
     ASSERT_TRUE(all) << error.place;
     EXPECT_EQ(all->SeqStepCount[1], kSteps);
 }

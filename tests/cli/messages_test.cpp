@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <memory>
 
 #include "cli/cli_arguments.h"
@@ -46,7 +45,8 @@ TEST_F(Messages, CheckAndVerifySayWhichDurationsTheBoardRounds) {
     const QString file = write("rounded.dat", writeSequenceFile(roundedStore()));
     const CliRun check = cli({"check", file});
     EXPECT_EQ(check.code, 0);
-    EXPECT_TRUE(check.out.contains("Note: step 3 of sequence 0: 250 ms is stored as 240 ms.\n")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("Note: step 3 of sequence 0: 250 ms is stored as 240 ms.\n"))
+        << check.out.toStdString();
     EXPECT_TRUE(check.out.contains(
         "Note: step 0 of sequence 2: 10 ms is stored as 0 ms; 3 durations of this sequence are rounded.\n"))
         << check.out.toStdString();
@@ -55,7 +55,8 @@ TEST_F(Messages, CheckAndVerifySayWhichDurationsTheBoardRounds) {
     ASSERT_FALSE(sim.device().isEmpty());
     const CliRun program = cli({"program", file, "--port", sim.device(), "--verify"});
     EXPECT_EQ(program.code, 0) << program.err.toStdString();
-    EXPECT_TRUE(program.out.contains("Verified: the board holds what was sent, with 4 durations rounded to whole 20 ms.\n"))
+    EXPECT_TRUE(program.out.contains(
+        "Verified: the board holds what was sent, with 4 durations rounded to whole 20 ms.\n"))
         << program.out.toStdString();
 }
 

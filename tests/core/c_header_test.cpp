@@ -67,10 +67,11 @@ protected:
 
 TEST_F(CHeaderCompiled, HoldsTheProgrammingStreamUnderCAndCxxWithoutAWarning) {
     const std::string d = dir.string();
-    const std::string asC = std::string(TOLVANE_CC) + " -std=c99 -Wall -Wextra -Wpedantic -Werror -o " + d + "/c " +
-                            d + "/main.c " + d + "/unused.c 2>&1 && " + d + "/c";
-    const std::string asCxx = std::string(TOLVANE_CXX) + " -x c++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -o " +
-                              d + "/cxx " + d + "/main.c " + d + "/unused.c 2>&1 && " + d + "/cxx";
+    const std::string asC = std::string(TOLVANE_CC) + " -std=c99 -Wall -Wextra -Wpedantic -Werror -o " + d +
+                            "/c " + d + "/main.c " + d + "/unused.c 2>&1 && " + d + "/c";
+    const std::string asCxx = std::string(TOLVANE_CXX) +
+                              " -x c++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -o " + d + "/cxx " + d +
+                              "/main.c " + d + "/unused.c 2>&1 && " + d + "/cxx";
     for (const NamedStore& sample : sampleStores()) {
         SCOPED_TRACE(sample.name);
         std::ofstream(dir / "sequences.h") << writeCHeader(sample.store);

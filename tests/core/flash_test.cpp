@@ -133,17 +133,23 @@ TEST_F(FlashTest, ASilentBoardEndsTheWaitAndSaysWhatItMeansForTheFlash) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"erase", &Form1::CommandErase, [](FlashTest&) {},
+        {"erase",
+         &Form1::CommandErase,
+         [](FlashTest&) {},
          {"No Answer from the Board! The flash may be erased."}},
-        {"erase, answered wrongly", &Form1::CommandErase,
+        {"erase, answered wrongly",
+         &Form1::CommandErase,
          [](FlashTest& t) {
              for (int k = 0; k < 30; ++k) {
                  t.idle(9);
                  t.reply({0});
              }
          },
-         {"No Answer from the Board! It answered 0x00 instead of the acknowledgement. The flash may be erased."}},
-        {"programming after the erase", &Form1::CommandFlash, [](FlashTest& t) { t.reply({255}); },
+         {"No Answer from the Board! It answered 0x00 instead of the acknowledgement. The flash may be "
+          "erased."}},
+        {"programming after the erase",
+         &Form1::CommandFlash,
+         [](FlashTest& t) { t.reply({255}); },
          {"Data Flash Erased", "No Answer from the Board! The flash may be erased and partly written."}},
         {"read", &Form1::CommandRead, [](FlashTest&) {}, {"No Answer from the Board!"}},
     };
@@ -328,15 +334,16 @@ TEST_F(FlashTest, NothingElseReachesTheLineWhileATransferRuns) {
 
 // The line drops whatever they would send meanwhile, so they say so by being disabled.
 TEST_F(FlashTest, TheSendersAreDisabledWhileATransferRunsAndBackAfterItsEnding) {
-    std::vector<Control*> senders{&f().CWButtonMainOnOff, &f().CWButtonEmuPC,   &f().CWButtonRealEmu,
-                                  &f().CommandUpdate,     &f().Resetting,       &f().CommandContinue,
+    std::vector<Control*> senders{&f().CWButtonMainOnOff, &f().CWButtonEmuPC, &f().CWButtonRealEmu,
+                                  &f().CommandUpdate,     &f().Resetting,     &f().CommandContinue,
                                   &f().CommandRepeat};
     for (int c = 0; c < kChannels; ++c) {
         senders.push_back(&f().CWSlide1[c]);
         senders.push_back(&f().Text1[c]);
     }
     auto expectSenders = [&](bool enabled, const std::string& when) {
-        for (std::size_t i = 0; i < senders.size(); ++i) EXPECT_EQ(senders[i]->enabled(), enabled) << when << i;
+        for (std::size_t i = 0; i < senders.size(); ++i)
+            EXPECT_EQ(senders[i]->enabled(), enabled) << when << i;
     };
     struct Case {
         const char* what;

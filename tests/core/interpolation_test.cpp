@@ -414,7 +414,8 @@ TEST_F(InterpolationTest, NumberBelowOneChangesNothing) {
     // Values the dialog's box never gives, straight to the algorithm.
     SequenceTransfer transfer{f().ListSequence, f().LabelByte, f().data, fakes.messages, fakes.regional};
     Breakpoints breaks{f().ListSequence, f().data};
-    Interpolation interpolation{f().ListSequence, f().LabelStep, transfer, breaks, fakes.messages, fakes.regional};
+    Interpolation interpolation{f().ListSequence, f().LabelStep,  transfer,
+                                breaks,           fakes.messages, fakes.regional};
     for (double v : {0.0, -1.0, 0.4, -100.0, std::numeric_limits<double>::quiet_NaN()})
         for (int option : {kPrevious, kNext, -1}) {
             interpolation.interpolate(v, option);

@@ -222,8 +222,10 @@ TEST_F(SequenceFilesTest, AFileThatFailsSaysWhereInTheDetails) {
     fakes.messages.details.clear();
     f().LoadFile((dir / "missing.dat").string());
     ASSERT_EQ(fakes.messages.details.size(), 1u);
-    EXPECT_EQ(fakes.messages.details[0], (dir / "missing.dat").string() + ": cannot be read: No such file or directory");
-    for (const Shown& shown : fakes.messages.shown) EXPECT_EQ(shown, (Shown{"Load", "Format Error! Data Not Loaded!"}));
+    EXPECT_EQ(fakes.messages.details[0],
+              (dir / "missing.dat").string() + ": cannot be read: No such file or directory");
+    for (const Shown& shown : fakes.messages.shown)
+        EXPECT_EQ(shown, (Shown{"Load", "Format Error! Data Not Loaded!"}));
 }
 
 // The command line, a drop and Recent Files load through the same path as the menu.
@@ -249,7 +251,8 @@ TEST_F(SequenceFilesTest, AFileChosenElsewhereLoadsAsLoadBufferLoadsIt) {
     save(dir / "saved.dat");
     fs::create_directory(dir / "folder.dat");
     save(dir / "folder.dat");
-    EXPECT_EQ(used, (std::vector<std::string>{(kData / "example.dat").string(), (dir / "saved.dat").string()}));
+    EXPECT_EQ(used,
+              (std::vector<std::string>{(kData / "example.dat").string(), (dir / "saved.dat").string()}));
 }
 
 TEST_F(SequenceFilesTest, TextNameAndHandMadeFileLoad) {
@@ -291,7 +294,8 @@ TEST_F(SequenceFilesTest, SaveKeepsWhatTheTargetIs) {
     editSomeSequences();
     const std::string expected = writeSequenceFile(f().data.store);
     writeBytes(dir / "locked.dat", "old");
-    fs::permissions(dir / "locked.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir / "locked.dat",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     save(dir / "locked.dat");
     EXPECT_EQ(readBytes(dir / "locked.dat"), expected);
     EXPECT_EQ(fs::status(dir / "locked.dat").permissions() & fs::perms::all,

@@ -13,8 +13,8 @@
 #include "fakes/fake_platform.h"
 #include "files/sequence_file.h"
 #include "gui/main_window.h"
-#include "qt/qt_autosave_store.h"
 #include "gui/qt_questions.h"
+#include "qt/qt_autosave_store.h"
 
 namespace tolvane::test {
 namespace {

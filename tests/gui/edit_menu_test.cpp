@@ -18,9 +18,9 @@
 
 #include "fakes/form_fixture.h"
 #include "files/sequence_file.h"
-#include "link/flash_image.h"
 #include "gui/main_window.h"
 #include "gui/qt_clipboard.h"
+#include "link/flash_image.h"
 
 namespace tolvane::test {
 namespace {

@@ -68,8 +68,8 @@ TEST_F(HelpMenuTest, F1OpensTheManualFromTheProgramsResources) {
     ASSERT_NE(manual, nullptr);
     EXPECT_EQ(manual->parentWidget(), &window);
     const QString text = manual->findChild<QTextBrowser*>()->toPlainText();
-    for (const char* words : {"Tolvane Manual", "Program  Seq.", "Reset  All Break", "Read Seq.", "--simulate", "tolvane-cli check FILE",
-                              "Recent Files"})
+    for (const char* words : {"Tolvane Manual", "Program  Seq.", "Reset  All Break", "Read Seq.",
+                              "--simulate", "tolvane-cli check FILE", "Recent Files"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
 }
 

@@ -1,10 +1,10 @@
+#include "gui/app_icon.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-
-#include "gui/app_icon.h"
 
 namespace {
 

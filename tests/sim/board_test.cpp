@@ -1,11 +1,11 @@
 #include "sim/board.h"
 
-#include "link/board_protocol.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "link/board_protocol.h"
 
 namespace tolvane::sim {
 namespace {

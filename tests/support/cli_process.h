@@ -23,7 +23,8 @@ inline CliRun runCli(const QStringList& args, const QString& stdoutFile = {}) {
     if (!p.waitForStarted(5000)) return {};
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 // A file of these bytes in the test's own folder; its path.

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/unsaved_work.h"
+#include "app/version.h"
+#include "chart/sequence_chart.h"
 #include "controls/combo_box.h"
 #include "controls/command_button.h"
 #include "controls/frame.h"
@@ -17,12 +20,12 @@
 #include "controls/text_box.h"
 #include "controls/toggle.h"
 #include "controls/window.h"
-#include "app/version.h"
-#include "chart/sequence_chart.h"
+#include "editor/edit_history.h"
 #include "editor/editor_controls.h"
 #include "editor/navigation.h"
 #include "editor/reordering.h"
 #include "editor/sequence_transfer.h"
+#include "editor/step_clipboard.h"
 #include "editor/step_entry.h"
 #include "emu/board_emulator.h"
 #include "emu/breakpoints.h"
@@ -39,10 +42,6 @@
 #include "link/receive_handler.h"
 #include "link/transfer_state.h"
 #include "model/sequence_data.h"
-#include "editor/sequence_transfer.h"
-#include "app/unsaved_work.h"
-#include "editor/edit_history.h"
-#include "editor/step_clipboard.h"
 
 namespace tolvane {
 
@@ -216,9 +215,10 @@ private:
     Reordering reordering_{ListSequence, sequenceTransfer_, breakpoints_};
     Interpolation interpolation_{ListSequence, LabelStep,          sequenceTransfer_,
                                  breakpoints_, platform_.messages, platform_.regional};
-    SequenceFiles sequenceFiles_{SaveCounter,         data,          sequenceTransfer_,
-                                 breakpoints_,        navigation_,   platform_.fileDialog,
-                                 platform_.messages,  platform_.regional};
+    SequenceFiles sequenceFiles_{SaveCounter,        data,
+                                 sequenceTransfer_,  breakpoints_,
+                                 navigation_,        platform_.fileDialog,
+                                 platform_.messages, platform_.regional};
     EditHistory history_{editorControls_, LabelByte, data, sequenceTransfer_};
     StepClipboard stepClipboard_{editorControls_,    data,
                                  sequenceTransfer_,  breakpoints_,
@@ -240,13 +240,13 @@ private:
              sequenceTransfer_.BufferToData();
          },
          [this](const SequenceStore& store, const SequenceTable& table) { storeReadBack(store, table); }}};
-    PcEmulator pcEmulator_{{CWButtonEmuPC, CWButtonRealEmu, ListSequence},
-                           data,
-                           platform_.timer,
-                           {[this] { navigation_.CommandUp_Click(); },
-                            [this](std::int16_t step) { stepEntry_.ShowStep(step); }},
-                           link_,
-                           platform_.messages};
+    PcEmulator pcEmulator_{
+        {CWButtonEmuPC, CWButtonRealEmu, ListSequence},
+        data,
+        platform_.timer,
+        {[this] { navigation_.CommandUp_Click(); }, [this](std::int16_t step) { stepEntry_.ShowStep(step); }},
+        link_,
+        platform_.messages};
     BoardEmulator boardEmulator_{CWButtonRealEmu, CWButtonEmuPC, data, link_, platform_.messages};
     SequenceChart chart_{ListSequence, data, platform_.fileDialog, platform_.messages, platform_.regional};
 

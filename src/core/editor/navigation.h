@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/editor_controls.h"
+#include "editor/sequence_transfer.h"
 #include "editor/step_entry.h"
 #include "emu/breakpoints.h"
 #include "link/flash_image.h"
-#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 

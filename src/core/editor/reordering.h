@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "controls/list_box.h"
-#include "emu/breakpoints.h"
 #include "editor/sequence_transfer.h"
+#include "emu/breakpoints.h"
 
 namespace tolvane {
 

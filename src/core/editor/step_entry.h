@@ -5,8 +5,8 @@
 #include "controls/message_boxes.h"
 #include "controls/regional_settings.h"
 #include "editor/editor_controls.h"
-#include "emu/breakpoints.h"
 #include "editor/sequence_transfer.h"
+#include "emu/breakpoints.h"
 
 namespace tolvane {
 

@@ -111,7 +111,9 @@ std::optional<long long> wholeNumber(std::string_view text, long long lowest, lo
     return v;
 }
 
-bool isEmpty(const Record& r) { return r.fields.size() == 1 && r.fields[0].text.empty() && !r.fields[0].quoted; }
+bool isEmpty(const Record& r) {
+    return r.fields.size() == 1 && r.fields[0].text.empty() && !r.fields[0].quoted;
+}
 
 }  // namespace
 
@@ -162,7 +164,8 @@ std::optional<SequenceStore> readSequenceCsv(std::string_view bytes, ImportError
         std::int16_t& count = store.SeqStepCount[*s];
         const auto t = wholeNumber(f[1].text, 0, INT32_MAX);
         if (t && count == kSteps)
-            return fail(at(1), "at most " + std::to_string(kSteps) + " steps in sequence " + std::to_string(*s));
+            return fail(at(1),
+                        "at most " + std::to_string(kSteps) + " steps in sequence " + std::to_string(*s));
         if (!t || *t != count)
             return fail(at(1), "step " + std::to_string(count) + " of sequence " + std::to_string(*s) +
                                    ": the steps of a sequence come in order from 0");
@@ -174,8 +177,8 @@ std::optional<SequenceStore> readSequenceCsv(std::string_view bytes, ImportError
         }
         const auto d = wholeNumber(f[kDurationColumn].text, INT16_MIN, kMaxStoredDuration);
         if (!d)
-            return fail(at(kDurationColumn), "a duration in whole ms from " + std::to_string(INT16_MIN) + " to " +
-                                                 std::to_string(kMaxStoredDuration));
+            return fail(at(kDurationColumn), "a duration in whole ms from " + std::to_string(INT16_MIN) +
+                                                 " to " + std::to_string(kMaxStoredDuration));
         seq.Durations[count] = static_cast<std::int16_t>(*d);
         ++count;
     }

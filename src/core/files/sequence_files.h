@@ -8,9 +8,9 @@
 #include "controls/message_boxes.h"
 #include "controls/regional_settings.h"
 #include "editor/navigation.h"
+#include "editor/sequence_transfer.h"
 #include "emu/breakpoints.h"
 #include "model/sequence_data.h"
-#include "editor/sequence_transfer.h"
 
 namespace tolvane {
 

@@ -4,8 +4,8 @@
 #include "controls/list_box.h"
 #include "controls/message_boxes.h"
 #include "controls/regional_settings.h"
-#include "emu/breakpoints.h"
 #include "editor/sequence_transfer.h"
+#include "emu/breakpoints.h"
 
 namespace tolvane {
 

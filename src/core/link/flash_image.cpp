@@ -80,7 +80,8 @@ bool isProgramLayout(const SequenceTable& table) {
            (layout.totalBytes == table.totalBytes || table.totalBytes > kFlashBytes);
 }
 
-std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image, bool salvage) {
+std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image,
+                                          bool salvage) {
     const int arrived = static_cast<int>(image.size() / kBytesPerStep);
     int asked = 0;
     for (int s = 0; s < kSequences; ++s) {

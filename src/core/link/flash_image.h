@@ -45,6 +45,7 @@ bool isProgramLayout(const SequenceTable& table);
 // Builds a store from the image bytes that arrived of a reply. Only steps whose records
 // arrived are taken: with salvage the table is cut to them (counts, offsets
 // and total recomputed), without it a table asking for more fails.
-std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image, bool salvage);
+std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image,
+                                          bool salvage);
 
 }  // namespace tolvane

@@ -66,7 +66,8 @@ void FlashTransfers::endTransfer(bool dropWaiting) {
     for (Control* c : ui_.senders) c->setHeld(false);
 }
 
-TransferOutcome FlashTransfers::endedEarly(WaitEnd end, const std::string& abortedText, const char* flashNote) {
+TransferOutcome FlashTransfers::endedEarly(WaitEnd end, const std::string& abortedText,
+                                           const char* flashNote) {
     switch (end) {
         case WaitEnd::Reply:
             break;
