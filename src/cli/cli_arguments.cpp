@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "files/c_header.h"
 #include "model/constants.h"
 
 namespace tolvane::cli {
@@ -73,7 +74,10 @@ const std::vector<CommandInfo>& commands() {
          "  --format json    the sequences as JSON (the schema tolvane-sequences.schema.json comes with\n"
          "                   the program)\n"
          "  --format csv     one row per step: sequence,step,ch0,...,ch11,duration_ms\n"
-         "  -o, --output OUT  where to write; standard output without it\n"},
+         "  -o, --output OUT  where to write; standard output without it\n"
+         "  --name PREFIX    for c: names the guard, macros and arrays (PREFIX_IMAGE_BYTES,\n"
+         "                   prefix_image), so two exports fit one program (default tolvane)\n"
+         "  --split          for c: the bytes go to OUT.c beside the header OUT.h\n"},
         {"import", C::Import, false, "IN", "the JSON or CSV file to import", "import IN [-o OUT]",
          "make a sequence file of a JSON or CSV export",
          "The format is told from the content. A bad file names the place of its first error, and\n"
@@ -160,8 +164,11 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
     const QCommandLineOption formatOption("format", "format", "F");
     const QCommandLineOption verifyOption("verify");
     const QCommandLineOption timeoutOption("timeout", "seconds", "S");
+    const QCommandLineOption nameOption("name", "prefix", "PREFIX");
+    const QCommandLineOption splitOption("split");
     parser.addOptions(
         {helpOption, versionOption, portOption, outputOption, formatOption, verifyOption, timeoutOption});
+    parser.addOptions({nameOption, splitOption});
     if (!parser.parse(arguments)) return usageError(parser.errorText());
 
     QStringList rest = parser.positionalArguments();
@@ -217,6 +224,21 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
             return usageError("--format takes c, json or csv, not '" + format + "'");
     } else if (parser.isSet(formatOption)) {
         return usageError("--format goes with 'export' only");
+    }
+    if (parser.isSet(nameOption) || parser.isSet(splitOption)) {
+        if (a.command != Command::Export || a.format != Format::C)
+            return usageError("--name and --split go with 'export --format c' only");
+        if (parser.isSet(nameOption)) a.cName = parser.value(nameOption);
+        if (!isCHeaderName(a.cName.toStdString()))
+            return usageError("--name takes a C name (letters, digits and _, not first a digit), not '" +
+                              a.cName + "'");
+        a.split = parser.isSet(splitOption);
+        if (a.split && !a.output.endsWith(".h"))
+            return usageError("--split needs -o OUT.h: the bytes go to OUT.c beside it");
+        // The .c names the header in an #include, which has no escapes.
+        static const QRegularExpression unquotable(R"(["\\\x00-\x1f])");
+        if (a.split && a.output.section('/', -1).contains(unquotable))
+            return usageError("--split: the header's name cannot be written in an #include");
     }
     a.verify = parser.isSet(verifyOption);
     if (a.verify && a.command != Command::Program) return usageError("--verify goes with 'program' only");

@@ -19,6 +19,9 @@ struct CliArguments {
     // Empty for export and import: standard output.
     QString output;
     Format format = Format::C;
+    // For the C header: the prefix of its names, and whether its bytes go to a .c beside it.
+    QString cName = QStringLiteral("tolvane");
+    bool split = false;
     bool verify = false;
     int sequence = 0;
     int timeoutSeconds = 10;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "cli/interrupts.h"
 #include "cli/sequence_json.h"
@@ -70,7 +71,7 @@ int exportSequences(const CliArguments& args, const SequenceStore& store, QTextS
                 err << overBudgetText(args.file, bytesUsed) << '\n';
                 return kBadInput;
             }
-            text = writeCHeader(store);
+            text = writeCHeader(store, {args.cName.toStdString(), args.split});
             break;
         case F::Json:
             text = writeSequenceJson(store).toStdString();
@@ -85,6 +86,15 @@ int exportSequences(const CliArguments& args, const SequenceStore& store, QTextS
     if (const FileResult written = writeOutput(args.output, text); !written.ok) {
         err << outputName(args.output) << ": cannot be written: " << q(written.error) << '\n';
         return kBadInput;
+    }
+    if (args.split) {
+        const QString source = args.output.left(args.output.size() - 1) + 'c';
+        const std::string header = QFileInfo(args.output).fileName().toStdString();
+        const std::string bytes = writeCSource(store, header, {args.cName.toStdString(), true});
+        if (const FileResult written = writeOutput(source, bytes); !written.ok) {
+            err << source << ": cannot be written: " << q(written.error) << '\n';
+            return kBadInput;
+        }
     }
     if (!args.output.isEmpty())
         out << "Exported " << store.totalSteps() << " steps (" << bytesUsed << " bytes) to " << args.output
