@@ -40,10 +40,26 @@ function(tolvane_install_metainfo)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tolvane_install_metainfo)
 
+# Who the package names as its maintainer, and where the project lives: set them
+# for a build of your own (-DTOLVANE_MAINTAINER="Name <address>").
+set(TOLVANE_MAINTAINER "The Tolvane developers <developers@tolvane.org>" CACHE STRING "the package's maintainer")
+set(TOLVANE_HOMEPAGE "https://tolvane.org/" CACHE STRING "the project's home page, in the AppStream metadata")
+set(TOLVANE_BUGTRACKER "https://tolvane.org/issues" CACHE STRING "where to report bugs, in the AppStream metadata")
+set(TOLVANE_SCREENSHOTS "https://tolvane.org/docs" CACHE STRING "where the README's screenshots are published")
+
+# A native package's changelog, as Debian keeps it: compressed without a time stamp.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog)
+add_custom_target(tolvane_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolvane)
 set(CPACK_PACKAGE_VENDOR "The Tolvane developers")
-set(CPACK_PACKAGE_CONTACT "The Tolvane developers <tolvane@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TOLVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop tool for a twelve-channel serial servo board")
 # Lines of the package's long description, kept short as Debian asks.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -61,8 +77,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The libraries are found by dpkg-shlibdeps; Qt loads its platform plugins
-# (X11, Wayland) at run time, which no library scan can see, and without one
-# the window does not open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# The libraries are found by dpkg-shlibdeps. Qt loads its platform plugin at run
+# time, which no library scan sees: X11's comes with libqt6gui6, found that way;
+# Wayland's is a package of its own, and without it Qt falls back to XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

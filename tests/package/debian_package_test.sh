@@ -22,9 +22,21 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Computed by dpkg-shlibdeps: an empty or hand-made list would miss these.
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6serialport6 libqt6svg6 qt6-qpa-plugins; do
+# libqt6gui6 also brings the X11 platform plugin.
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6svg6; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib"
 done
+
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-wayland* ]] || fail "the package does not recommend Wayland's platform plugin"
+[[ "$(dpkg-deb -f "$deb" Maintainer)" != *@localhost* ]] || fail "the maintainer's address is @localhost"
+
+# Debian's own checker: no error, no warning (information is fine).
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+  if grep -E '^[EW]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
+else
+  fail "lintian is not installed (scripts/setup installs it)"
+fi
 
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -36,6 +48,7 @@ grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 grep -qx 'Exec=tolvane %f' "$desktop" || fail "the desktop entry does not hand a file to the program"
 grep -q '^MimeType=application/x-tolvane-sequences;' "$desktop" || fail "the desktop entry opens no sequence files"
+grep -q '^MimeType=.*;text/plain;' "$desktop" || fail "Open With does not offer the program for a sequence file saved as .txt"
 mime=$usr/share/mime/packages/$id.xml
 [ -f "$mime" ] || fail "no shared-mime-info type at /usr/share/mime/packages/$id.xml"
 grep -q 'type="application/x-tolvane-sequences"' "$mime" || fail "$mime defines no sequence file type"
@@ -57,10 +70,23 @@ for program in tolvane tolvane-cli tolvane-board-sim; do
   MANWIDTH=200 man -l "$page" >"$work/$program.txt" 2>"$work/man.log" || { cat "$work/man.log" >&2; fail "man cannot show $page"; }
   [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "man warns about $page"; }
   grep -q -- "--help" "$work/$program.txt" || fail "the man page of $program lacks its options"
+  for section in "EXIT STATUS" FILES EXAMPLES "SEE ALSO"; do
+    [ "$section" = FILES ] && [ "$program" = tolvane-board-sim ] && continue
+    grep -q "^$section" "$work/$program.txt" || fail "the man page of $program has no $section"
+  done
+  MANWIDTH=80 man -l "$page" 2>/dev/null | awk 'length > 80 {exit 1}' || fail "the man page of $program has lines beyond 80 columns"
+  if command -v mandoc >/dev/null; then
+    zcat "$page" | mandoc -T lint -W warning >"$work/mandoc.log" 2>&1 || true
+    [ ! -s "$work/mandoc.log" ] || { cat "$work/mandoc.log" >&2; fail "mandoc -T lint warns about $page"; }
+  fi
 done
 for command in export import program; do
   grep -q "tolvane-cli $command" "$work/tolvane-cli.txt" || fail "the man page of tolvane-cli lacks the command $command"
 done
+
+[ -f "$usr/share/doc/tolvane/changelog.gz" ] || fail "no changelog"
+zcat "$usr/share/doc/tolvane/changelog.gz" | head -1 | grep -q "^tolvane ($(dpkg-deb -f "$deb" Version))" ||
+  fail "the changelog does not start with this version"
 
 completion=$usr/share/bash-completion/completions/tolvane-cli
 [ -f "$completion" ] || fail "no bash completion for tolvane-cli"
