@@ -57,6 +57,13 @@ std::string breachList(const std::vector<LimitBreach>& breaches, const RobotProf
     return text;
 }
 
+std::string offsetRefusal(const RobotProfile& profile, int channel, bool above) {
+    const ChannelProfile& ch = profile.channels[channel];
+    const int limit = above ? ch.max : ch.min;
+    return profile.channelLabel(channel) + " cannot go " + (above ? "above its max " : "below its min ") +
+           std::to_string(limit) + " (offset " + std::to_string(limit - kMiddlePosition) + ").";
+}
+
 std::string limitsQuestion(const std::vector<LimitBreach>& breaches, const RobotProfile& profile) {
     return "Steps Beyond the Robot's Limits!\n\n" + breachList(breaches, profile) +
            "\n\"Clamp\" brings them to the limits (Undo takes it back), \"Go On\" uses them as they are.";

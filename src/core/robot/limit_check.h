@@ -40,6 +40,10 @@ inline constexpr const char* kLimitsTitle = "Program";
 inline constexpr const char* kClampChoice = "Clamp";
 inline constexpr const char* kGoOnChoice = "Go On";
 inline constexpr const char* kCancelChoice = "Cancel";
+// The note when an offset typed goes past the channel's limit: "Ch4 jaw cannot go above its max 200 (offset
+// 72)."
+std::string offsetRefusal(const RobotProfile& profile, int channel, bool above);
+
 std::string limitsQuestion(const std::vector<LimitBreach>& breaches, const RobotProfile& profile);
 
 }  // namespace tolvane
