@@ -190,6 +190,7 @@ void Form1::setRobotProfile(const RobotProfile& profile) {
         ChannelNames[c].setCaption(profile.channels[c].name);
     }
     chart_.setChannelNames(profile.names());
+    LabelRobot.setCaption(profile.name.empty() ? std::string() : "Robot: " + profile.name);
     if (onRobotProfileChanged) onRobotProfileChanged();
 }
 

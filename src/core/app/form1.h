@@ -157,6 +157,8 @@ public:
     std::array<Slider, kChannels> CWSlide1;
     // Under each slider's caption, the robot's name of the channel (empty without one).
     std::array<Label, kChannels> ChannelNames;
+    // The robot profile in use, by its name; empty without one.
+    Label LabelRobot;
     // Text1(c) is the offset box of channel c, Text1(12 + c) its angle box.
     std::array<TextBox, 2 * kChannels> Text1;
     CommandButton CommandUpdate{"Reset"};
