@@ -64,7 +64,10 @@ int BoardSession::run() {
         case C::Export: {
             int code = kDone;
             const auto store = loadFile(code, nullptr, true);
-            return store ? exportSequences(args_, *store, out_, err_) : code;
+            if (!store) return code;
+            const auto profile = args_.robot.isEmpty() ? std::optional<RobotProfile>(RobotProfile{})
+                                                       : loadRobot(args_.robot, code);
+            return profile ? exportSequences(args_, *store, out_, err_, profile->names()) : code;
         }
         case C::Import:
             return importSequences(args_, out_, err_);

@@ -76,13 +76,16 @@ const std::vector<CommandInfo>& commands() {
         {"stop", C::Stop, true, {}, {}, "stop --port DEV", "stop the board's player", kPortText},
         {"reset", C::Reset, true, {}, {}, "reset --port DEV", "reset the board", kPortText},
         {"export", C::Export, false, "FILE", "the sequence file to export",
-         "export FILE --format c|json|csv [-o OUT]", "write a sequence file as a C header, JSON or CSV",
+         "export FILE --format c|json|csv [-o OUT] [--robot FILE]",
+         "write a sequence file as a C header, JSON or CSV",
          "  --format c       a C header for firmware: tolvane_table and tolvane_image, the bytes the\n"
          "                   board stores\n"
          "  --format json    the sequences as JSON (the schema tolvane-sequences.schema.json comes with\n"
          "                   the program)\n"
          "  --format csv     one row per step: sequence,step,ch0,...,ch11,duration_ms\n"
-         "  -o, --output OUT  where to write; standard output without it\n"},
+         "  -o, --output OUT  where to write; standard output without it\n"
+         "  --robot FILE     a robot profile: the C header defines TOLVANE_CH_ and a name for each\n"
+         "                   named channel, the JSON lists the names as \"channels\"\n"},
         {"import", C::Import, false, "IN", "the JSON or CSV file to import", "import IN [-o OUT]",
          "make a sequence file of a JSON or CSV export",
          "The format is told from the content. A bad file names the place of its first error, and\n"
@@ -141,7 +144,8 @@ QString CliArguments::help() {
         "  --format F       what 'export' writes: c, json or csv\n"
         "  --verify         after 'program', read the flash back and compare it with what was sent\n" +
         kTimeoutText +
-        "  --robot FILE     for 'check' and 'program': the robot profile whose limits are checked\n"
+        "  --robot FILE     for 'check' and 'program': the robot profile whose limits are checked;\n"
+        "                   for 'export': whose channel names go with the sequences\n"
         "  --clamp, --force  for 'program --robot': steps beyond the limits brought to them, or as they "
         "are\n" +
         "  -h, --help       this text; 'tolvane-cli COMMAND --help' tells about one command\n"
@@ -240,8 +244,8 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
     a.verify = parser.isSet(verifyOption);
     if (a.verify && a.command != Command::Program) return usageError("--verify goes with 'program' only");
     if (parser.isSet(robotOption)) {
-        if (a.command != Command::Check && a.command != Command::Program)
-            return usageError("--robot goes with 'check' and 'program' only");
+        if (a.command != Command::Check && a.command != Command::Program && a.command != Command::Export)
+            return usageError("--robot goes with 'check', 'program' and 'export' only");
         a.robot = parser.value(robotOption);
     }
     a.clamp = parser.isSet(clampOption);

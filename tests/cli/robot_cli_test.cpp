@@ -103,13 +103,42 @@ TEST_F(RobotCliTest, ProgramRefusesStepsBeyondALimitUnlessClampedOrForced) {
     EXPECT_EQ(readBack(device), original.readAll().toStdString());
 }
 
+TEST_F(RobotCliTest, ExportsNameTheChannels) {
+    CliRun r = runCli({"export", beyond, "--format", "c", "--robot", profile});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("/* Ch4: jaw */\n#define TOLVANE_CH_JAW 4\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("#define TOLVANE_CH_LEFT_KNEE 7\n"));
+    EXPECT_FALSE(runCli({"export", beyond, "--format", "c"}).out.contains("TOLVANE_CH_"));
+
+    const QString json = dir.filePath("named.json");
+    r = runCli({"export", beyond, "--format", "json", "--robot", profile, "-o", json});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile f(json);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        f.readAll().contains(R"("channels": [{"name": ""}, {"name": ""}, {"name": ""}, {"name": ""}, )"
+                             R"({"name": "jaw"}, {"name": ""}, {"name": ""}, {"name": "left knee"}, )"));
+    const QString back = dir.filePath("back.dat");
+    r = runCli({"import", json, "-o", back});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile original(beyond);
+    QFile imported(back);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && imported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(imported.readAll(), original.readAll());
+    const QString badNames = writeTestFile(
+        dir, "bad.json",
+        R"({"format": "tolvane-sequences", "version": 1, "channels": [{"name": 4}], "sequences": []})");
+    r = runCli({"import", badNames});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("/channels: expected an array of 12 channels")) << r.err.toStdString();
+}
+
 TEST_F(RobotCliTest, RobotOptionsGoWhereTheyMeanSomething) {
     const struct Case {
         QStringList args;
         QString message;
     } cases[] = {
-        {{"export", beyond, "--format", "json", "--robot", profile},
-         "--robot goes with 'check' and 'program' only"},
+        {{"import", beyond, "--robot", profile}, "--robot goes with 'check', 'program' and 'export' only"},
         {{"program", beyond, "--port", "x", "--clamp"}, "--clamp goes with 'program --robot FILE' only"},
         {{"check", beyond, "--robot", profile, "--force"}, "--force goes with 'program --robot FILE' only"},
         {{"program", beyond, "--port", "x", "--robot", profile, "--clamp", "--force"},

@@ -135,13 +135,7 @@ TEST(RobotProfile, OnlyARegularFileIsRead) {
     EXPECT_EQ(*p, jawProfile());
 }
 
-TEST(RobotProfile, NamesAndSuffixes) {
-    const struct {
-        std::string name;
-        std::string id;
-    } ids[] = {
-        {"jaw", "JAW"}, {"left knee", "LEFT_KNEE"}, {"  Kiefer-2 ", "KIEFER_2"}, {"\u00e4", ""}, {"", ""}};
-    for (const auto& c : ids) EXPECT_EQ(identifierOf(c.name), c.id) << c.name;
+TEST(RobotProfile, LabelsAndSuffixes) {
     EXPECT_EQ(withProfileSuffix("/a/robot"), "/a/robot.tolvane-robot.json");
     EXPECT_EQ(withProfileSuffix("/a/robot.json"), "/a/robot.tolvane-robot.json");
     EXPECT_EQ(withProfileSuffix("/a/robot.tolvane-robot.json"), "/a/robot.tolvane-robot.json");

@@ -1,5 +1,7 @@
 #include "files/c_header.h"
 
+#include <set>
+
 #include "link/flash_image.h"
 
 namespace tolvane {
@@ -17,9 +19,43 @@ void appendBytes(std::string& out, const std::uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i) out += ' ' + number(bytes[i]) + ',';
 }
 
+// "#define TOLVANE_CH_JAW 4" for each named channel; a name that makes no
+// identifier, or one already taken, gets the channel's number as well.
+std::string channelDefines(const std::array<std::string, kChannels>& names) {
+    std::string out;
+    std::set<std::string> taken;
+    for (int c = 0; c < kChannels; ++c) {
+        if (names[c].empty()) continue;
+        std::string id = identifierOf(names[c]);
+        if (id.empty() || taken.count(id)) id += (id.empty() ? "" : "_") + number(c);
+        taken.insert(id);
+        std::string comment = names[c];
+        // A name must not end the comment it stands in.
+        for (std::size_t at = comment.find("*/"); at != std::string::npos; at = comment.find("*/", at))
+            comment.replace(at, 2, "* /");
+        out +=
+            "/* Ch" + number(c) + ": " + comment + " */\n#define TOLVANE_CH_" + id + " " + number(c) + "\n";
+    }
+    return out.empty() ? out : "\n/* The robot's channels by name. */\n" + out;
+}
+
 }  // namespace
 
-std::string writeCHeader(const SequenceStore& store) {
+std::string identifierOf(const std::string& name) {
+    std::string id;
+    for (char ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) {
+            id += static_cast<char>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+        } else if (!id.empty() && id.back() != '_') {
+            id += '_';
+        }
+    }
+    while (!id.empty() && id.back() == '_') id.pop_back();
+    return id;
+}
+
+std::string writeCHeader(const SequenceStore& store, const std::array<std::string, kChannels>& names) {
     const SequenceTable table = tableOf(store);
     const std::vector<std::uint8_t> header = programHeader(table);
     const std::vector<std::uint8_t> image = imageStream(store);
@@ -51,8 +87,7 @@ std::string writeCHeader(const SequenceStore& store) {
         number(kDurationUnitMs) +
         "\n"
         "#define TOLVANE_IMAGE_BYTES " +
-        number(table.totalBytes) +
-        "\n"
+        number(table.totalBytes) + "\n" + channelDefines(names) +
         "\n"
         "/* For each sequence: its step count, then the byte of tolvane_image where\n"
         "   its first step starts, both high byte first. */\n"

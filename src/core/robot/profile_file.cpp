@@ -431,7 +431,9 @@ private:
     ImportError& error_;
 };
 
-std::string quoted(const std::string& text) {
+}  // namespace
+
+std::string jsonString(const std::string& text) {
     std::string out = "\"";
     static constexpr char kHex[] = "0123456789abcdef";
     for (char ch : text) {
@@ -450,15 +452,13 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-}  // namespace
-
 std::string writeProfileJson(const RobotProfile& profile) {
     std::string out = std::string("{\n    \"format\": \"") + kProfileFormat +
                       "\",\n    \"version\": " + str(kProfileVersion) +
-                      ",\n    \"name\": " + quoted(profile.name) + ",\n    \"channels\": [\n";
+                      ",\n    \"name\": " + jsonString(profile.name) + ",\n    \"channels\": [\n";
     for (int c = 0; c < kChannels; ++c) {
         const ChannelProfile& ch = profile.channels[c];
-        out += "        {\"name\": " + quoted(ch.name) + ", \"min\": " + str(ch.min) +
+        out += "        {\"name\": " + jsonString(ch.name) + ", \"min\": " + str(ch.min) +
                ", \"max\": " + str(ch.max) + ", \"home\": " + str(ch.home) +
                ", \"reversed\": " + (ch.reversed ? "true" : "false") + "}";
         out += c + 1 < kChannels ? ",\n" : "\n";

@@ -32,6 +32,9 @@ std::optional<RobotProfile> readProfileJson(std::string_view bytes, ImportError&
 // of a file that cannot be read is the file itself.
 std::optional<RobotProfile> readProfileFile(const std::filesystem::path& path, ImportError& error);
 
+// A text as a JSON string, quotes included.
+std::string jsonString(const std::string& text);
+
 // A chosen name with the suffix it lacks.
 std::string withProfileSuffix(const std::string& path);
 

@@ -53,18 +53,4 @@ ProfileFault checkProfile(const RobotProfile& profile) {
     return {};
 }
 
-std::string identifierOf(const std::string& name) {
-    std::string id;
-    for (char ch : name) {
-        const auto u = static_cast<unsigned char>(ch);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) {
-            id += static_cast<char>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
-        } else if (!id.empty() && id.back() != '_') {
-            id += '_';
-        }
-    }
-    while (!id.empty() && id.back() == '_') id.pop_back();
-    return id;
-}
-
 }  // namespace tolvane

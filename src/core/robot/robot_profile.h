@@ -51,7 +51,4 @@ struct ProfileFault {
 };
 ProfileFault checkProfile(const RobotProfile& profile);
 
-// A name as a C identifier's tail: "left knee" is "LEFT_KNEE"; empty when nothing of it is left.
-std::string identifierOf(const std::string& name);
-
 }  // namespace tolvane
