@@ -156,6 +156,11 @@ void RobotProfileDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void RobotProfileDialog::hideEvent(QHideEvent* event) {
+    liveCheck_.stop();
+    QDialog::hideEvent(event);
+}
+
 bool RobotProfileDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn)
         for (int c = 0; c < kChannels; ++c)
