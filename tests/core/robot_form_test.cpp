@@ -180,7 +180,7 @@ TEST_F(LimitChoiceTest, RealEmuAndProgramAskFirst) {
     EXPECT_FALSE(f().CWButtonRealEmu.value());
     EXPECT_TRUE(f().CWButtonEmuPC.enabled());
     f().CommandFlash.click();
-    EXPECT_EQ(fakes.port.written, (Bytes{board::kEmuStopFrame})) << "no start, no erase";
+    EXPECT_TRUE(fakes.port.written.empty()) << "no start, no stop, no erase";
     EXPECT_EQ(fakes.questions.asked.size(), 2u);
 
     fakes.port.written.clear();

@@ -117,16 +117,17 @@ void Form1::wireEvents() {
     Command1.onClick = [this] { flash_.Command1_Click(); };
     Echo.onClick = [this] { debugPanel_.Echo_Click(); };
 
-    // Switching back off runs the handler once more, as switching off does.
     CWButtonEmuPC.onChange = [this](bool v) {
-        if (v && link_.PortOpen() && !limitsAllow(data.CurrentSeq)) return CWButtonEmuPC.setValue(false);
+        if (refusingPlay_) return;
+        if (v && link_.PortOpen() && !limitsAllow(data.CurrentSeq)) return refusePlay(CWButtonEmuPC);
         pcEmulator_.CWButtonEmuPC_ValueChanged(v);
     };
     platform_.timer.onTick = [this] { pcEmulator_.HiTimer1_Timer(); };
     CommandContinue.onClick = [this] { pcEmulator_.CommandContinue_Click(); };
     CommandRepeat.onClick = [this] { pcEmulator_.CommandRepeat_Click(); };
     CWButtonRealEmu.onChange = [this](bool v) {
-        if (v && link_.PortOpen() && !limitsAllow(data.CurrentSeq)) return CWButtonRealEmu.setValue(false);
+        if (refusingPlay_) return;
+        if (v && link_.PortOpen() && !limitsAllow(data.CurrentSeq)) return refusePlay(CWButtonRealEmu);
         boardEmulator_.CWButtonRealEmu_ValueChanged(v);
     };
     CommandInBuff.onClick = [this] { debugPanel_.CommandInBuff_Click(); };
@@ -207,6 +208,13 @@ bool Form1::limitsAllow(int sequence) {
             break;
     }
     return false;
+}
+
+// Cancelled before its handler ran: back off without running it, so nothing is sent.
+void Form1::refusePlay(Toggle& toggle) {
+    refusingPlay_ = true;
+    toggle.setValue(false);
+    refusingPlay_ = false;
 }
 
 void Form1::clampShown(int sequence) {

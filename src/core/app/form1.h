@@ -278,6 +278,8 @@ private:
     void restoreAutosave(const SequenceStore& store);
     void storeReadBack(const SequenceStore& store, const SequenceTable& table);
     void clampShown(int sequence);
+    void refusePlay(Toggle& toggle);
+    bool refusingPlay_ = false;
     void endProgram();
     // The controls that send to the board outside the transfers.
     std::vector<Control*> senders();
