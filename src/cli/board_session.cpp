@@ -12,6 +12,8 @@
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
 #include "qt/comm_port_map.h"
+#include "robot/limit_check.h"
+#include "robot/profile_file.h"
 
 namespace tolvane::cli {
 
@@ -62,10 +64,15 @@ int BoardSession::run() {
         case C::Export: {
             int code = kDone;
             const auto store = loadFile(code, nullptr, true);
-            return store ? exportSequences(args_, *store, out_, err_) : code;
+            if (!store) return code;
+            const auto profile = args_.robot.isEmpty() ? std::optional<RobotProfile>(RobotProfile{})
+                                                       : loadRobot(args_.robot, code);
+            return profile ? exportSequences(args_, *store, out_, err_, profile->names()) : code;
         }
         case C::Import:
             return importSequences(args_, out_, err_);
+        case C::Robot:
+            return robot();
     }
     return kBadInput;
 }
@@ -144,6 +151,55 @@ int BoardSession::check() {
              << " ms is stored as " << r.stored << " ms";
         if (r.count > 1) out_ << "; " << r.count << " durations of this sequence are rounded";
         out_ << ".\n";
+    }
+    if (args_.robot.isEmpty()) return kDone;
+    const auto profile = loadRobot(args_.robot, code);
+    if (!profile) return code;
+    const std::vector<LimitBreach> breaches = limitBreaches(*store, *profile);
+    for (const LimitBreach& b : breaches) out_ << "Beyond a limit: " << q(breachText(b, *profile)) << "\n";
+    if (breaches.empty()) {
+        out_ << "Every step is within the limits of " << args_.robot << ".\n";
+        return kDone;
+    }
+    out_ << breaches.size() << (breaches.size() == 1 ? " position" : " positions") << " beyond the limits of "
+         << args_.robot << ".\n";
+    return kBoardFailed;
+}
+
+std::optional<RobotProfile> BoardSession::loadRobot(const QString& path, int& code) {
+    ImportError error;
+    auto profile = readProfileFile(path.toStdString(), error);
+    if (!profile) {
+        err_ << path << ": " << q(error.place) << ": expected " << q(error.expected) << '\n';
+        code = kBadInput;
+    }
+    return profile;
+}
+
+int BoardSession::robot() {
+    int code = kDone;
+    const auto profile = loadRobot(args_.file, code);
+    if (!profile) return code;
+    out_ << args_.file << ": "
+         << (profile->name.empty() ? QStringLiteral("a profile without a name")
+                                   : "\"" + q(profile->name) + "\"")
+         << "\n";
+    out_ << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+                .arg("Channel", -8)
+                .arg("Name", -20)
+                .arg("Min", 4)
+                .arg("Max", 4)
+                .arg("Home", 4)
+                .arg("Reversed");
+    for (int c = 0; c < kChannels; ++c) {
+        const ChannelProfile& ch = profile->channels[c];
+        out_ << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+                    .arg("Ch" + QString::number(c), -8)
+                    .arg(q(ch.name), -20)
+                    .arg(ch.min, 4)
+                    .arg(ch.max, 4)
+                    .arg(ch.home, 4)
+                    .arg(ch.reversed ? "yes" : "no");
     }
     return kDone;
 }
@@ -244,8 +300,32 @@ QString BoardSession::failureText(const TransferEnd& end) const {
 
 int BoardSession::program() {
     int code = kDone;
-    const auto store = loadFile(code);
+    auto store = loadFile(code);
     if (!store) return code;
+    if (!args_.robot.isEmpty()) {
+        const auto profile = loadRobot(args_.robot, code);
+        if (!profile) return code;
+        const std::vector<LimitBreach> breaches = limitBreaches(*store, *profile);
+        if (!breaches.empty()) {
+            const QString count = QString::number(breaches.size()) +
+                                  (breaches.size() == 1 ? " position" : " positions") +
+                                  " beyond the limits of " + args_.robot;
+            if (!args_.clamp && !args_.force) {
+                for (const LimitBreach& b : breaches)
+                    err_ << "Beyond a limit: " << q(breachText(b, *profile)) << "\n";
+                err_ << args_.file << ": " << count
+                     << ". Not programmed: --clamp brings them to the limits, --force programs them as they "
+                        "are.\n";
+                return kBadInput;
+            }
+            if (args_.clamp) {
+                clampToLimits(*store, *profile);
+                out_ << "Clamped " << count << ".\n";
+            } else {
+                out_ << "Programming " << count << " as they are.\n";
+            }
+        }
+    }
     if (const int c = openPort(); c != kDone) return c;
     form_->replaceStore(*store);
     if (const TransferEnd end = transfer(form_->CommandFlash, "Programming"); !succeeded(end)) {

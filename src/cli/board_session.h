@@ -45,6 +45,10 @@ private:
     int play();
     int stop();
     int reset();
+    int robot();
+
+    // The profile of --robot, or the defaults without it; nothing when it cannot be read.
+    std::optional<RobotProfile> loadRobot(const QString& path, int& code);
 
     // A store over the flash budget is refused unless `overBudgetAllowed` (then only warned of).
     std::optional<SequenceStore> loadFile(int& code, int* linesAfter = nullptr,

@@ -33,18 +33,27 @@ const QString kPortText =
 const QString kTimeoutText = QStringLiteral(
     "  --timeout S      give up when nothing moved the transfer on for S seconds (default 10)\n");
 
+const QString kRobotText =
+    QStringLiteral("  --robot FILE     a robot profile (*.tolvane-robot.json): its limits are checked\n");
+
 const std::vector<CommandInfo>& commands() {
     static const std::vector<CommandInfo> table{
         {"ports", C::Ports, false, {}, {}, "ports", "the serial ports, with the CommN each maps to", {}},
-        {"check", C::Check, false, "FILE", "the sequence file to check", "check FILE",
+        {"check", C::Check, false, "FILE", "the sequence file to check", "check FILE [--robot FILE]",
          QStringLiteral("read a sequence file: steps per sequence, bytes of %1").arg(kFlashBytes),
          QStringLiteral("Notes each sequence where a duration is not a whole number of %1 ms, with what the\n"
-                        "board stores.\n")
-             .arg(kDurationUnitMs)},
+                        "board stores. With --robot, lists every step beyond the robot's limits and exits\n"
+                        "with 1 when there is one.\n\n")
+                 .arg(kDurationUnitMs) +
+             kRobotText},
         {"program", C::Program, true, "FILE", "the sequence file to program",
-         "program FILE --port DEV [--verify]", "erase the flash and program FILE; --verify reads it back",
+         "program FILE --port DEV [--verify] [--robot FILE [--clamp|--force]]",
+         "erase the flash and program FILE; --verify reads it back",
          kPortText + "  --verify         read the flash back and compare it with what was sent\n" +
-             kTimeoutText},
+             kTimeoutText + kRobotText +
+             "  --clamp          program steps beyond the robot's limits brought to the limits\n"
+             "  --force          program steps beyond the robot's limits as they are\n"
+             "Without --clamp or --force, a file with steps beyond the limits is not programmed.\n"},
         {"read",
          C::Read,
          true,
@@ -68,7 +77,8 @@ const std::vector<CommandInfo>& commands() {
         {"stop", C::Stop, true, {}, {}, "stop --port DEV", "stop the board's player", kPortText},
         {"reset", C::Reset, true, {}, {}, "reset --port DEV", "reset the board", kPortText},
         {"export", C::Export, false, "FILE", "the sequence file to export",
-         "export FILE --format c|json|csv [-o OUT]", "write a sequence file as a C header, JSON or CSV",
+         "export FILE --format c|json|csv [-o OUT] [--robot FILE]",
+         "write a sequence file as a C header, JSON or CSV",
          "  --format c       a C header for firmware: tolvane_table and tolvane_image, the bytes the\n"
          "                   board stores\n"
          "  --format json    the sequences as JSON (the schema tolvane-sequences.schema.json comes with\n"
@@ -77,12 +87,18 @@ const std::vector<CommandInfo>& commands() {
          "  -o, --output OUT  where to write; standard output without it\n"
          "  --name PREFIX    for c: names the guard, macros and arrays (PREFIX_IMAGE_BYTES,\n"
          "                   prefix_image), so two exports fit one program (default tolvane)\n"
-         "  --split          for c: the bytes go to OUT.c beside the header OUT.h\n"},
+         "  --split          for c: the bytes go to OUT.c beside the header OUT.h\n"
+         "  --robot FILE     a robot profile: the C header defines TOLVANE_CH_ and a name for each\n"
+         "                   named channel, the JSON lists the names as \"channels\"\n"},
         {"import", C::Import, false, "IN", "the JSON or CSV file to import", "import IN [-o OUT]",
          "make a sequence file of a JSON or CSV export",
          "The format is told from the content. A bad file names the place of its first error, and\n"
          "nothing is written.\n"
          "  -o, --output OUT  the sequence file to write; standard output without it\n"},
+        {"robot", C::Robot, false, "FILE", "the robot profile to show", "robot FILE",
+         "print a robot profile (*.tolvane-robot.json) as a table",
+         "Each channel's name, the lowest and highest position it may be sent, its home and\n"
+         "whether its slider runs reversed. A bad file names the place of its first error.\n"},
     };
     return table;
 }
@@ -132,6 +148,10 @@ QString CliArguments::help() {
         "  --format F       what 'export' writes: c, json or csv\n"
         "  --verify         after 'program', read the flash back and compare it with what was sent\n" +
         kTimeoutText +
+        "  --robot FILE     for 'check' and 'program': the robot profile whose limits are checked;\n"
+        "                   for 'export': whose channel names go with the sequences\n"
+        "  --clamp, --force  for 'program --robot': steps beyond the limits brought to them, or as they "
+        "are\n" +
         "  -h, --help       this text; 'tolvane-cli COMMAND --help' tells about one command\n"
         "  -v, --version    the version\n"
         "\n"
@@ -139,7 +159,7 @@ QString CliArguments::help() {
         "\n"
         "Exit codes:\n"
         "  0  done\n"
-        "  1  the board failed or did not answer\n"
+        "  1  the board failed or did not answer; for 'check --robot', steps beyond the robot's limits\n"
         "  2  bad arguments or a bad file\n"
         "  3  the port could not be opened\n";
     return text;
@@ -164,10 +184,13 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
     const QCommandLineOption formatOption("format", "format", "F");
     const QCommandLineOption verifyOption("verify");
     const QCommandLineOption timeoutOption("timeout", "seconds", "S");
+    const QCommandLineOption robotOption("robot", "profile", "FILE");
+    const QCommandLineOption clampOption("clamp");
+    const QCommandLineOption forceOption("force");
     const QCommandLineOption nameOption("name", "prefix", "PREFIX");
     const QCommandLineOption splitOption("split");
-    parser.addOptions(
-        {helpOption, versionOption, portOption, outputOption, formatOption, verifyOption, timeoutOption});
+    parser.addOptions({helpOption, versionOption, portOption, outputOption, formatOption, verifyOption,
+                       timeoutOption, robotOption, clampOption, forceOption});
     parser.addOptions({nameOption, splitOption});
     if (!parser.parse(arguments)) return usageError(parser.errorText());
 
@@ -242,6 +265,17 @@ CliArguments CliArguments::parse(const QStringList& arguments) {
     }
     a.verify = parser.isSet(verifyOption);
     if (a.verify && a.command != Command::Program) return usageError("--verify goes with 'program' only");
+    if (parser.isSet(robotOption)) {
+        if (a.command != Command::Check && a.command != Command::Program && a.command != Command::Export)
+            return usageError("--robot goes with 'check', 'program' and 'export' only");
+        a.robot = parser.value(robotOption);
+    }
+    a.clamp = parser.isSet(clampOption);
+    a.force = parser.isSet(forceOption);
+    if ((a.clamp || a.force) && (a.command != Command::Program || a.robot.isEmpty()))
+        return usageError(
+            QStringLiteral("--%1 goes with 'program --robot FILE' only").arg(a.clamp ? "clamp" : "force"));
+    if (a.clamp && a.force) return usageError("--clamp and --force exclude each other");
     if (parser.isSet(timeoutOption)) {
         bool ok = false;
         a.timeoutSeconds = parser.value(timeoutOption).toInt(&ok);

@@ -10,7 +10,7 @@ enum ExitCode { kDone = 0, kBoardFailed = 1, kBadInput = 2, kPortFailed = 3 };
 
 // What one run of the console tool is asked to do.
 struct CliArguments {
-    enum class Command { Ports, Check, Program, Read, Erase, Play, Stop, Reset, Export, Import };
+    enum class Command { Ports, Check, Program, Read, Erase, Play, Stop, Reset, Export, Import, Robot };
     enum class Format { C, Json, Csv };
 
     Command command = Command::Ports;
@@ -23,6 +23,10 @@ struct CliArguments {
     QString cName = QStringLiteral("tolvane");
     bool split = false;
     bool verify = false;
+    // A robot profile to check the steps against (check, program); what program does with steps beyond it.
+    QString robot;
+    bool clamp = false;
+    bool force = false;
     int sequence = 0;
     int timeoutSeconds = 10;
 

@@ -59,8 +59,8 @@ FileResult writeOutput(const QString& output, std::string_view bytes) {
     return {true, {}};
 }
 
-int exportSequences(const CliArguments& args, const SequenceStore& store, QTextStream& out,
-                    QTextStream& err) {
+int exportSequences(const CliArguments& args, const SequenceStore& store, QTextStream& out, QTextStream& err,
+                    const std::array<std::string, kChannels>& names) {
     using F = CliArguments::Format;
     const int bytesUsed = tableOf(store).totalBytes;
     std::string text;
@@ -71,10 +71,10 @@ int exportSequences(const CliArguments& args, const SequenceStore& store, QTextS
                 err << overBudgetText(args.file, bytesUsed) << '\n';
                 return kBadInput;
             }
-            text = writeCHeader(store, {args.cName.toStdString(), args.split});
+            text = writeCHeader(store, {args.cName.toStdString(), args.split, names});
             break;
         case F::Json:
-            text = writeSequenceJson(store).toStdString();
+            text = writeSequenceJson(store, names).toStdString();
             break;
         case F::Csv:
             text = writeSequenceCsv(store);

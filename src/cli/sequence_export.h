@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QTextStream>
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "cli/cli_arguments.h"
@@ -10,8 +12,10 @@
 
 namespace tolvane::cli {
 
-// `export`: the store read from a sequence file, as a C header, JSON or CSV.
-int exportSequences(const CliArguments& args, const SequenceStore& store, QTextStream& out, QTextStream& err);
+// `export`: the store read from a sequence file, as a C header, JSON or CSV;
+// the C header and the JSON name the channels of a robot profile.
+int exportSequences(const CliArguments& args, const SequenceStore& store, QTextStream& out, QTextStream& err,
+                    const std::array<std::string, kChannels>& names = {});
 
 // `import`: a JSON or CSV export back into a sequence file; nothing is written
 // unless all of it is valid.

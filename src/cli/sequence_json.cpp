@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "robot/profile_file.h"
+
 namespace tolvane::cli {
 
 namespace {
@@ -49,7 +51,11 @@ public:
 
     bool read(const QJsonDocument& doc, SequenceStore& store) {
         if (!doc.isObject()) return fail("", "an object with \"format\", \"version\" and \"sequences\"");
-        const QJsonObject root = doc.object();
+        QJsonObject root = doc.object();
+        if (root.contains("channels")) {
+            if (!readChannels(root.value("channels"))) return false;
+            root.remove("channels");
+        }
         if (!onlyKeys(root, "", {"format", "version", "sequences"})) return false;
         if (root.value("format").toString() != QLatin1String(kJsonFormat))
             return fail("/format", std::string("\"") + kJsonFormat + "\"");
@@ -77,6 +83,20 @@ private:
             if (!keys.contains(it.key()))
                 return fail(pointer + "/" + pointerToken(it.key()),
                             "no key \"" + it.key().toStdString() + "\"");
+        return true;
+    }
+
+    // The robot's names: checked for their shape, then left to the export's readers.
+    bool readChannels(const QJsonValue& value) {
+        if (!value.isArray() || value.toArray().size() != kChannels)
+            return fail("/channels", "an array of " + str(kChannels) + " channels");
+        for (int c = 0; c < kChannels; ++c) {
+            const QJsonValue channel = value.toArray().at(c);
+            const std::string pointer = "/channels/" + str(c);
+            if (!channel.isObject()) return fail(pointer, "an object with \"name\"");
+            if (!onlyKeys(channel.toObject(), pointer, {"name"})) return false;
+            if (!channel.toObject().value("name").isString()) return fail(pointer + "/name", "a string");
+        }
         return true;
     }
 
@@ -121,7 +141,7 @@ private:
 
 }  // namespace
 
-QByteArray writeSequenceJson(const SequenceStore& store) {
+QByteArray writeSequenceJson(const SequenceStore& store, const std::array<std::string, kChannels>& names) {
     // Written by hand for one step a line, which QJsonDocument's indentation
     // would spread over fifteen; only numbers and fixed keys go in.
     std::string out = std::string("{\n    \"format\": \"") + kJsonFormat +
@@ -139,7 +159,14 @@ QByteArray writeSequenceJson(const SequenceStore& store) {
         out += count == 0 ? "]}" : "\n        ]}";
         out += s + 1 < kSequences ? ",\n" : "\n";
     }
-    out += "    ]\n}\n";
+    out += "    ]";
+    if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); })) {
+        out += ",\n    \"channels\": [";
+        for (int c = 0; c < kChannels; ++c)
+            out += (c ? ", " : "") + std::string("{\"name\": ") + jsonString(names[c]) + "}";
+        out += "]";
+    }
+    out += "\n}\n";
     return QByteArray::fromStdString(out);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <array>
 #include <optional>
+#include <string>
 
 #include "files/import_error.h"
 #include "model/sequence_data.h"
@@ -10,7 +12,10 @@ namespace tolvane::cli {
 
 // {"format": "tolvane-sequences", "version": 1, "sequences": [16 x {"steps": [...]}]},
 // each step {"positions": [12 numbers], "duration_ms": N}; the schema beside the program says the same.
-QByteArray writeSequenceJson(const SequenceStore& store);
+// With a robot's names, "channels": [12 x {"name": ...}] follows; the import
+// takes the member when it is there, and the sequence file has no place for it.
+QByteArray writeSequenceJson(const SequenceStore& store,
+                             const std::array<std::string, kChannels>& names = {});
 
 // Reads that format and nothing else: an unknown key is refused rather than
 // dropped, so a misspelt "duration" cannot pass unnoticed.

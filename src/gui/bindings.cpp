@@ -132,10 +132,24 @@ void bindSlider(QSlider* w, Slider& model, std::function<QString(int)> toolTip) 
         QSignalBlocker block(w);
         w->setRange(model.minimum(), model.maximum());
         w->setValue(model.value());
+        // Reversed, the top is the lowest value, and the keys follow what is shown.
+        w->setInvertedAppearance(model.reversed());
+        w->setInvertedControls(model.reversed());
+        // The style draws the band the user may move the slider in.
+        w->setProperty("bandMinimum", model.bandMinimum());
+        w->setProperty("bandMaximum", model.bandMaximum());
         if (toolTip) w->setToolTip(toolTip(model.value()));
         mirrorControl(w, model);
+        w->update();
     });
-    QObject::connect(w, &QSlider::valueChanged, w, [&model](int v) { model.setValue(v); });
+    QObject::connect(w, &QSlider::valueChanged, w, [w, &model](int v) {
+        model.move(v);
+        // Held at the band's end: the handle goes back to where the model stayed.
+        if (w->value() != model.value()) {
+            QSignalBlocker block(w);
+            w->setValue(model.value());
+        }
+    });
 }
 
 void bindProgress(QProgressBar* w, Slider& model) {

@@ -1,5 +1,6 @@
 #include "gui/board_view.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,9 +74,23 @@ QString BoardView::numberText(int channel) const {
     return QStringLiteral("%1 \u00B7 %2").arg(shown_[channel]).arg(angleText(shownAngle(channel)));
 }
 
+QString BoardView::channelText(int channel) const {
+    const std::string& name = profile_.channels[channel].name;
+    return name.empty() ? QStringLiteral("Ch %1").arg(channel)
+                        : QStringLiteral("Ch %1 %2").arg(channel).arg(QString::fromStdString(name));
+}
+
+void BoardView::setRobotProfile(const RobotProfile& profile) {
+    if (profile == profile_) return;
+    profile_ = profile;
+    setAccessibleDescription(describe());
+    update();
+}
+
 QString BoardView::describe() const {
     QStringList parts;
-    for (int ch = 0; ch < kChannels; ++ch) parts << QStringLiteral("Ch %1: %2").arg(ch).arg(numberText(ch));
+    for (int ch = 0; ch < kChannels; ++ch)
+        parts << QStringLiteral("%1: %2").arg(channelText(ch), numberText(ch));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -119,6 +134,24 @@ void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, d
     painter.drawArc(QRectF(-sweepR, -sweepR, 2 * sweepR, 2 * sweepR), int((90 - kMinAngle) * 16),
                     int(-(kMaxAngle - kMinAngle) * 16));
 
+    // Beyond the robot's limits the sweep is red, with a stroke at each limit.
+    const ChannelProfile& limits = profile_.channels[channel];
+    const QColor barred(0xc8, 0x30, 0x30);
+    painter.setPen(QPen(barred, std::max(2.0, r * 0.09), Qt::SolidLine, Qt::FlatCap));
+    const QRectF sweep(-sweepR, -sweepR, 2 * sweepR, 2 * sweepR);
+    auto arc = [&](double from, double to) {
+        painter.drawArc(sweep, int((90 - from) * 16), int(-(to - from) * 16));
+    };
+    if (limits.min > 0) arc(kMinAngle, tolvane::angleOf(limits.min));
+    if (limits.max < kMaxPosition) arc(tolvane::angleOf(limits.max), kMaxAngle);
+    painter.setPen(QPen(barred, 2));
+    if (limits.min > 0)
+        painter.drawLine(polar(r * 0.7, tolvane::angleOf(limits.min)),
+                         polar(r, tolvane::angleOf(limits.min)));
+    if (limits.max < kMaxPosition)
+        painter.drawLine(polar(r * 0.7, tolvane::angleOf(limits.max)),
+                         polar(r, tolvane::angleOf(limits.max)));
+
     for (double a = kMinAngle; a <= kMaxAngle; a += kTickEvery) {
         const bool middle = a == 0;
         painter.setPen(QPen(middle ? QColor(0x55, 0x55, 0x55) : QColor(0x90, 0x90, 0x90), middle ? 2 : 1));
@@ -155,8 +188,10 @@ void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, d
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(text);
-    painter.drawText(QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
-                     Qt::AlignCenter, QStringLiteral("Ch %1").arg(channel));
+    painter.drawText(
+        QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
+        Qt::AlignCenter | Qt::TextSingleLine,
+        QFontMetrics(font).elidedText(channelText(channel), Qt::ElideRight, int(textBox.width())));
     font.setBold(false);
     painter.setFont(font);
     painter.drawText(QRectF(textBox.left(), textBox.center().y(), textBox.width(), textBox.height() / 2),

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/constants.h"
+#include "robot/robot_profile.h"
 #include "sim/board.h"
 
 class QPainter;
@@ -25,6 +26,10 @@ public:
     double shownAngle(int channel) const { return tolvane::angleOf(shown_[channel]); }
     // The text under the channel's dial: its position and angle.
     QString numberText(int channel) const;
+    // "Ch 4" or "Ch 4 jaw": the name above it.
+    QString channelText(int channel) const;
+    // Names the dials and draws each channel's limits on its sweep.
+    void setRobotProfile(const RobotProfile& profile);
 
     QSize sizeHint() const override { return {480, 470}; }
     QSize minimumSizeHint() const override { return {300, 280}; }
@@ -37,6 +42,7 @@ private:
     QString describe() const;
 
     const sim::Board& board_;
+    RobotProfile profile_;
     std::array<std::uint8_t, kChannels> shown_ = sim::kRestPositions;
 };
 

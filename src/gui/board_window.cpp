@@ -250,4 +250,6 @@ void BoardWindow::refreshFrames() {
         delete frames_->takeItem(frames_->count() - 1);
 }
 
+void BoardWindow::setRobotProfile(const RobotProfile& profile) { view_->setRobotProfile(profile); }
+
 }  // namespace tolvane::gui

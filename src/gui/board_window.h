@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/constants.h"
+#include "robot/robot_profile.h"
 
 class QBoxLayout;
 class QCheckBox;
@@ -37,6 +38,8 @@ public:
     void refresh();
 
     BoardView* view() const { return view_; }
+    // The robot's names and limits on the dials.
+    void setRobotProfile(const RobotProfile& profile);
     QListWidget* frames() const { return frames_; }
 
     // Changes are shown at most this often, and not at all while hidden.

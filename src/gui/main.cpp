@@ -19,6 +19,7 @@
 #include "gui/help_menu.h"
 #include "gui/main_window.h"
 #include "gui/placement.h"
+#include "gui/profile/robot_profile_dialog.h"
 #include "gui/qt_clipboard.h"
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_platform.h"
@@ -116,6 +117,7 @@ int main(int argc, char* argv[]) {
     QMenu* fileMenu = window.menuBar()->findChild<QMenu*>(QString::fromStdString(form.File.caption()));
     auto* recent = new tolvane::gui::RecentFiles(form, fileMenu, itemOf(fileMenu, form.Quit.caption()),
                                                  settings, messages, fileDialog);
+    tolvane::gui::installRobotProfiles(window, form, settings, messages, fileDialog);
     new tolvane::gui::HelpMenu(&window);
     new tolvane::gui::FileDrops(
         &window, [&form] { return form.LoadBuffer.enabled() && form.window.enabled(); },
@@ -148,6 +150,9 @@ int main(int argc, char* argv[]) {
             board->activateWindow();
         };
         window.addAdvancedItem("Simulated Board", showBoard);
+        // The robot's names and limits on the dials.
+        board->setRobotProfile(form.robotProfile());
+        form.onRobotProfileChanged = [&board, &form] { board->setRobotProfile(form.robotProfile()); };
     }
     tolvane::gui::giveToolTips(&window);
     window.show();

@@ -149,6 +149,9 @@ void MainWindow::buildManualPanel(QWidget* client) {
     button(man, form_.CommandLessSeq, "CommandLessSeq", 46, 14, 32, 26);
     QLabel* seq = label(man, form_.LabelSeq, "LabelSeq", 96, 14, 150, 26);
     QLabel* step = label(man, form_.LabelStep, "LabelStep", 262, 14, 150, 26);
+    QLabel* robot = label(man, form_.LabelRobot, "LabelRobot", 412, 14, 98, 26);
+    robot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    robot->setAccessibleName(QStringLiteral("Robot profile"));
     QFont strong = seq->font();
     strong.setBold(true);
     seq->setFont(strong);
@@ -170,15 +173,25 @@ void MainWindow::buildManualPanel(QWidget* client) {
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(x, 46, kColumn, 18);
         caption->setFont(small);
+        // The robot's name of the channel, under the caption that keeps its text.
+        QLabel* name = label(man, form_.ChannelNames[c], "ChannelName", x - 2, 62, kColumn + 4, 14);
+        name->setObjectName(indexedName("ChannelName", c));
+        name->setAccessibleName(channel + "name");
+        name->setAlignment(Qt::AlignCenter);
+        QFont nameFont = small;
+        nameFont.setPointSizeF(small.pointSizeF() * 0.9);
+        name->setFont(nameFont);
 
         auto* slider = new QSlider(Qt::Vertical, man);
         slider->setObjectName(indexedName("CWSlide1", c));
-        slider->setGeometry(x + (kColumn - 24) / 2, 66, 24, 238);
+        slider->setGeometry(x + (kColumn - 24) / 2, 76, 24, 228);
         slider->setTickPosition(QSlider::TicksBothSides);
         slider->setTickInterval(32);
         slider->setPageStep(16);
         slider->setAccessibleName(channel + "position");
-        bindSlider(slider, form_.CWSlide1[c], [c](int position) { return sliderToolTip(c, position); });
+        bindSlider(slider, form_.CWSlide1[c], [this, c](int position) {
+            return sliderToolTip(c, position, form_.robotProfile().channels[c]);
+        });
 
         auto* angle = new QLineEdit(man);
         angle->setObjectName(indexedName("Text1", kChannels + c));

@@ -64,6 +64,32 @@ void paintSlider(const QStyle* style, const QStyleOptionSlider* s, QPainter* pai
     else
         s->upsideDown ? filled.setLeft(handle.center().x()) : filled.setRight(handle.center().x());
     painter->fillRect(filled, enabled ? pal.color(QPalette::Highlight) : outline);
+    // Where the robot's limits keep the user out, the track is struck through in red.
+    if (widget) {
+        const int bandMin = widget->property("bandMinimum").isValid()
+                                ? std::max(s->minimum, widget->property("bandMinimum").toInt())
+                                : s->minimum;
+        const int bandMax = widget->property("bandMaximum").isValid()
+                                ? std::min(s->maximum, widget->property("bandMaximum").toInt())
+                                : s->maximum;
+        const int length = style->pixelMetric(QStyle::PM_SliderLength, s, widget);
+        const int available = style->pixelMetric(QStyle::PM_SliderSpaceAvailable, s, widget);
+        auto at = [&](int v) {
+            return QStyle::sliderPositionFromValue(s->minimum, s->maximum, v, available, s->upsideDown) +
+                   length / 2;
+        };
+        const QColor barred = enabled ? QColor(0xc8, 0x30, 0x30) : outline;
+        auto bar = [&](int from, int to) {
+            const int a = std::min(at(from), at(to));
+            const int b = std::max(at(from), at(to));
+            if (vertical)
+                painter->fillRect(track.left() - 2, s->rect.top() + a, track.width() + 4, b - a + 1, barred);
+            else
+                painter->fillRect(s->rect.left() + a, track.top() - 2, b - a + 1, track.height() + 4, barred);
+        };
+        if (bandMin > s->minimum) bar(s->minimum, bandMin - 1);
+        if (bandMax < s->maximum) bar(bandMax + 1, s->maximum);
+    }
     frameRect(painter, track, outline);
 
     const bool pressed = s->state & QStyle::State_Sunken && s->activeSubControls & QStyle::SC_SliderHandle;

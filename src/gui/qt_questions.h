@@ -12,6 +12,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     SaveChoice askSave(const std::string& title, const std::string& text) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
+    LimitChoice askLimits(const std::string& title, const std::string& text) override;
 
 private:
     QWidget* parent_ = nullptr;

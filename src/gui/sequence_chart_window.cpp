@@ -155,6 +155,7 @@ void SequenceChartWindow::refreshLegend() {
     for (int c = 0; c < kChannels; ++c) {
         QSignalBlocker block(legend_[c]);
         legend_[c]->setChecked(chart_.channelShown(c));
+        legend_[c]->setText(qs(channelName(c, chart_.channelNames()[c])));
     }
 }
 

@@ -28,6 +28,8 @@ const QHash<QString, QString>& mainWindowTips() {
         {"LabelSeq", "The sequence being edited, 0 to 15"},
         {"LabelStep", "The step shown on the sliders"},
         {"CWSlide1Caption", "The servo channel"},
+        {"ChannelName", "The channel's name in the robot profile"},
+        {"LabelRobot", "The robot profile in use: \"Advanced\" > \"Robot Profile\u2026\" edits it"},
         {"Offset", "Offset of the position from the middle, -128 to 127: type it and press Enter"},
         {"Angle", "Angle of the servo in degrees"},
         {"CommandUpdate", "Centres all twelve sliders"},
@@ -99,6 +101,7 @@ const QHash<QString, QString>& menuTips() {
         {"Advanced Debug Informations", "Shows or hides what the board sends and how the flash is filled"},
         {"Reset", "Resets the board and switches PC control and both emulators off"},
         {"Simulated Board", "Shows the window of the simulated board"},
+        {"Robot Profile\u2026", "The robot's channel names, travel limits and home pose"},
         {"Sequence Chart", "Shows the sequence being edited as motion over time"},
         {"Undo", "Takes back the last change of the sequences"},
         {"Redo", "Makes again the change Undo took back"},
@@ -141,13 +144,18 @@ void giveMenuTips(QMenu* menu) {
 
 }  // namespace
 
-QString sliderToolTip(int channel, int position) {
+QString sliderToolTip(int channel, int position, const ChannelProfile& profile) {
     const std::string sep = QLocale::system().decimalPoint().toStdString();
-    return QStringLiteral("Ch%1: position %2, offset %3, angle %4")
-        .arg(channel)
-        .arg(position)
-        .arg(position - kMiddlePosition)
-        .arg(QString::fromStdString(angleText(position, sep) + std::string(kDegreeSuffix)));
+    QString tip = QStringLiteral("Ch%1%2: position %3, offset %4, angle %5")
+                      .arg(channel)
+                      .arg(profile.name.empty() ? QString() : " " + QString::fromStdString(profile.name))
+                      .arg(position)
+                      .arg(position - kMiddlePosition)
+                      .arg(QString::fromStdString(angleText(position, sep) + std::string(kDegreeSuffix)));
+    if (profile.min != 0 || profile.max != kMaxPosition)
+        tip += QStringLiteral("; limits %1 to %2").arg(profile.min).arg(profile.max);
+    if (profile.reversed) tip += QStringLiteral("; reversed");
+    return tip;
 }
 
 void giveToolTips(QWidget* window) {

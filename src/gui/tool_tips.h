@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "robot/robot_profile.h"
+
 class QWidget;
 
 namespace tolvane::gui {
@@ -11,7 +13,8 @@ namespace tolvane::gui {
 // Safe to call again once more items are there.
 void giveToolTips(QWidget* window);
 
-// A slider's tooltip: the channel's position, offset and angle.
-QString sliderToolTip(int channel, int position);
+// A slider's tooltip: the channel's position, offset and angle; with a robot
+// profile, its name and limits too.
+QString sliderToolTip(int channel, int position, const ChannelProfile& profile = {});
 
 }  // namespace tolvane::gui

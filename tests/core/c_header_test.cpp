@@ -82,6 +82,34 @@ TEST_F(CHeaderCompiled, HoldsTheProgrammingStreamUnderCAndCxxWithoutAWarning) {
     }
 }
 
+TEST_F(CHeaderCompiled, NamesTheRobotsChannels) {
+    std::array<std::string, kChannels> names{};
+    names[4] = "jaw";
+    names[5] = "Jaw";             // the same identifier: numbered
+    names[7] = "left knee */ x";  // must not end its comment
+    names[9] = "\u00e4";          // nothing of it is an identifier
+    const std::string header = writeCHeader(storeOfSteps(1), {"tolvane", false, names});
+    EXPECT_NE(header.find("/* Ch4: jaw */\n#define TOLVANE_CH_JAW 4\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("/* Ch7: left knee * / x */\n#define TOLVANE_CH_LEFT_KNEE_X 7\n"),
+              std::string::npos);
+    EXPECT_EQ(writeCHeader(storeOfSteps(1)).find("TOLVANE_CH_"), std::string::npos);
+    std::ofstream(dir / "sequences.h") << header;
+    std::ofstream(dir / "names.c")
+        << "#include <stdio.h>\n#include \"sequences.h\"\n"
+           "int main(void) { printf(\"%d %d %d %d\", TOLVANE_CH_JAW, TOLVANE_CH_JAW_5, "
+           "TOLVANE_CH_LEFT_KNEE_X, TOLVANE_CH_9); return 0; }\n";
+    const std::string d = dir.string();
+    EXPECT_EQ(run(std::string(TOLVANE_CC) + " -std=c99 -Wall -Wextra -Wpedantic -Werror -o " + d + "/n " + d +
+                  "/names.c 2>&1 && " + d + "/n"),
+              "4 5 7 9");
+    const struct {
+        std::string name;
+        std::string id;
+    } ids[] = {
+        {"jaw", "JAW"}, {"left knee", "LEFT_KNEE"}, {"  Kiefer-2 ", "KIEFER_2"}, {"\u00e4", ""}, {"", ""}};
+    for (const auto& c : ids) EXPECT_EQ(identifierOf(c.name), c.id) << c.name;
+}
+
 TEST(CHeader, NamesEachSequenceByItsFirstByte) {
     SequenceStore store = storeOfSteps(1);
     store.SeqStepCount[2] = 5;

@@ -193,9 +193,14 @@ struct FakeQuestions : Questions {
         asked.push_back({title, text});
         return yes;
     }
+    LimitChoice askLimits(const std::string& title, const std::string& text) override {
+        asked.push_back({title, text});
+        return limitChoice;
+    }
     // The answers given; unset, work is dropped as before there was a question.
     SaveChoice saveChoice = SaveChoice::Discard;
     bool yes = false;
+    LimitChoice limitChoice = LimitChoice::Cancel;
     std::vector<Asked> asked;
 };
 

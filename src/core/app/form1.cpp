@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/step_line.h"
+
 namespace tolvane {
 
 namespace {
@@ -104,6 +106,7 @@ void Form1::wireEvents() {
         transferEnded();
     };
     CommandFlash.onClick = [this] {
+        if (link_.PortOpen() && !link_.transferRunning() && !limitsAllow(kAllSequences)) return;
         flash_.CommandFlash_Click();
         transferEnded();
     };
@@ -114,11 +117,19 @@ void Form1::wireEvents() {
     Command1.onClick = [this] { flash_.Command1_Click(); };
     Echo.onClick = [this] { debugPanel_.Echo_Click(); };
 
-    CWButtonEmuPC.onChange = [this](bool v) { pcEmulator_.CWButtonEmuPC_ValueChanged(v); };
+    CWButtonEmuPC.onChange = [this](bool v) {
+        if (refusingPlay_) return;
+        if (v && link_.PortOpen() && !limitsAllow(data.CurrentSeq)) return refusePlay(CWButtonEmuPC);
+        pcEmulator_.CWButtonEmuPC_ValueChanged(v);
+    };
     platform_.timer.onTick = [this] { pcEmulator_.HiTimer1_Timer(); };
     CommandContinue.onClick = [this] { pcEmulator_.CommandContinue_Click(); };
     CommandRepeat.onClick = [this] { pcEmulator_.CommandRepeat_Click(); };
-    CWButtonRealEmu.onChange = [this](bool v) { boardEmulator_.CWButtonRealEmu_ValueChanged(v); };
+    CWButtonRealEmu.onChange = [this](bool v) {
+        if (refusingPlay_) return;
+        if (v && link_.PortOpen() && !limitsAllow(data.CurrentSeq)) return refusePlay(CWButtonRealEmu);
+        boardEmulator_.CWButtonRealEmu_ValueChanged(v);
+    };
     CommandInBuff.onClick = [this] { debugPanel_.CommandInBuff_Click(); };
 
     SeqChart.onClick = [this] { chart_.open(); };
@@ -170,6 +181,64 @@ void Form1::transferEnded() {
     transfer.closing = false;
     liveControl_.CommandStop_Click();
     if (endAfterTransfer_ && onEndProgram) onEndProgram();
+}
+
+void Form1::setRobotProfile(const RobotProfile& profile) {
+    robot_ = profile;
+    for (int c = 0; c < kChannels; ++c) {
+        CWSlide1[c].setBand(profile.channels[c].min, profile.channels[c].max);
+        CWSlide1[c].setReversed(profile.channels[c].reversed);
+        ChannelNames[c].setCaption(profile.channels[c].name);
+    }
+    chart_.setChannelNames(profile.names());
+    LabelRobot.setCaption(profile.name.empty() ? std::string() : "Robot: " + profile.name);
+    if (onRobotProfileChanged) onRobotProfileChanged();
+}
+
+bool Form1::limitsAllow(int sequence) {
+    const auto breaches = limitBreaches(sequenceTransfer_.storeAsShown(), robot_, sequence);
+    if (breaches.empty()) return true;
+    switch (platform_.questions.askLimits(kLimitsTitle, limitsQuestion(breaches, robot_))) {
+        case Questions::LimitChoice::Clamp:
+            clampShown(sequence);
+            return true;
+        case Questions::LimitChoice::GoOn:
+            return true;
+        case Questions::LimitChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
+// Cancelled before its handler ran: back off without running it, so nothing is sent.
+void Form1::refusePlay(Toggle& toggle) {
+    refusingPlay_ = true;
+    toggle.setValue(false);
+    refusingPlay_ = false;
+}
+
+void Form1::clampShown(int sequence) {
+    history_.record("Clamp to Limits", [&] {
+        // The list is the sequence being edited: its lines change, markers kept.
+        sequenceTransfer_.ListToBuffer();
+        const std::string sep = platform_.regional.decimalSeparator();
+        for (int t = 0; t < ListSequence.ListCount() && t < kSteps; ++t) {
+            StepRows& step = data.EditBuffer[t];
+            bool moved = false;
+            for (int c = 0; c < kChannels; ++c) {
+                const int clamped = robot_.clamp(c, step[c]);
+                moved = moved || clamped != step[c];
+                step[c] = clamped;
+            }
+            if (!moved) continue;
+            const bool marked = ListSequence.List(t).ends_with(kBreakMarker);
+            ListSequence.setList(t, storedStepLine(step, sep) + (marked ? std::string(kBreakMarker) : ""));
+        }
+        if (sequence == kAllSequences)
+            for (int s = 0; s < kSequences; ++s)
+                if (s != data.CurrentSeq) clampToLimits(data.store, robot_, s);
+        sequenceTransfer_.BufferToData();
+    });
 }
 
 void Form1::togglePanel(MenuItem& item, std::initializer_list<Frame*> panels) {

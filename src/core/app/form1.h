@@ -42,6 +42,8 @@
 #include "link/receive_handler.h"
 #include "link/transfer_state.h"
 #include "model/sequence_data.h"
+#include "robot/limit_check.h"
+#include "robot/robot_profile.h"
 
 namespace tolvane {
 
@@ -106,6 +108,16 @@ public:
     // A file was loaded or saved, under the path it was chosen by.
     std::function<void(const std::string& path)> onFileUsed;
 
+    // The robot the sliders drive: its limits bound the sliders and offsets,
+    // "Reset" goes to its home, its names are shown under the captions and in the chart.
+    const RobotProfile& robotProfile() const { return robot_; }
+    void setRobotProfile(const RobotProfile& profile);
+    std::function<void()> onRobotProfileChanged;
+    // Before the sequence `sequence` (or all, kAllSequences) is played or
+    // programmed: true when nothing in it goes beyond a limit or the user
+    // chose to clamp it (one undo level) or to go on; false to leave it be.
+    bool limitsAllow(int sequence);
+
     Window window{std::string("Tolvane V ") + kVersion, Window::Marks::UnsavedWork};
 
     MenuItem Edit{"Edit"};
@@ -143,6 +155,10 @@ public:
     Label LabelSeq;
     Label LabelStep;
     std::array<Slider, kChannels> CWSlide1;
+    // Under each slider's caption, the robot's name of the channel (empty without one).
+    std::array<Label, kChannels> ChannelNames;
+    // The robot profile in use, by its name; empty without one.
+    Label LabelRobot;
     // Text1(c) is the offset box of channel c, Text1(12 + c) its angle box.
     std::array<TextBox, 2 * kChannels> Text1;
     CommandButton CommandUpdate{"Reset"};
@@ -203,12 +219,14 @@ private:
     PortSelection portSelection_{ComboPort, platform_.port, platform_.messages};
     ReceiveHandler receiveHandler_{platform_.port, transfer, Echo, platform_.pump};
     DebugPanel debugPanel_{platform_.port, Echo};
+    RobotProfile robot_;
     LiveControl liveControl_{CWSlide1,
                              Text1,
                              {CWButtonMainOnOff, CWButtonRealEmu, CWButtonEmuPC},
                              link_,
                              platform_.messages,
-                             platform_.regional};
+                             platform_.regional,
+                             robot_};
     StepEntry stepEntry_{editorControls_,   data, sequenceTransfer_, breakpoints_, platform_.messages,
                          platform_.regional};
     Navigation navigation_{editorControls_, data, sequenceTransfer_, breakpoints_, stepEntry_};
@@ -259,6 +277,9 @@ private:
     std::string autosaveContents() const;
     void restoreAutosave(const SequenceStore& store);
     void storeReadBack(const SequenceStore& store, const SequenceTable& table);
+    void clampShown(int sequence);
+    void refusePlay(Toggle& toggle);
+    bool refusingPlay_ = false;
     void endProgram();
     // The controls that send to the board outside the transfers.
     std::vector<Control*> senders();

@@ -72,6 +72,12 @@ void SequenceChart::setChannelShown(int channel, bool shown) {
     tell(Change::Legend);
 }
 
+void SequenceChart::setChannelNames(const std::array<std::string, kChannels>& names) {
+    if (names == names_) return;
+    names_ = names;
+    tell(Change::Legend);
+}
+
 void SequenceChart::clickStep(int step) {
     if (step < 0 || step >= list_.ListCount()) return;
     list_.setListIndex(step);

@@ -65,6 +65,9 @@ public:
 
     bool channelShown(int channel) const;
     void setChannelShown(int channel, bool shown);
+    // The robot's names of the channels, empty for none; the legend shows them.
+    void setChannelNames(const std::array<std::string, kChannels>& names);
+    const std::array<std::string, kChannels>& channelNames() const { return names_; }
 
     // A click on a column selects its step as a click on its line does; a
     // double-click shows it as a double-click on the line does.
@@ -104,6 +107,7 @@ private:
     PcEmulator::Hold hold_;
     double heldSince_ = 0;
     std::optional<std::uint8_t> board_;
+    std::array<std::string, kChannels> names_{};
     std::array<bool, kChannels> shown_ = [] {
         std::array<bool, kChannels> all{};
         all.fill(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "link/flash_image.h"
 
@@ -39,13 +40,34 @@ struct Names {
     std::string array;  // tolvane
 };
 
+// "#define TOLVANE_CH_JAW 4" for each named channel; a name that makes no
+// identifier, or one already taken, gets the channel's number as well.
+std::string channelDefines(const std::string& macro, const std::array<std::string, kChannels>& names) {
+    std::string out;
+    std::set<std::string> taken;
+    for (int c = 0; c < kChannels; ++c) {
+        if (names[c].empty()) continue;
+        std::string id = identifierOf(names[c]);
+        if (id.empty() || taken.count(id)) id += (id.empty() ? "" : "_") + number(c);
+        taken.insert(id);
+        std::string comment = names[c];
+        // A name must not end the comment it stands in.
+        for (std::size_t at = comment.find("*/"); at != std::string::npos; at = comment.find("*/", at))
+            comment.replace(at, 2, "* /");
+        out += "/* Ch" + number(c) + ": " + comment + " */\n#define " + macro + "_CH_" + id + " " +
+               number(c) + "\n";
+    }
+    return out.empty() ? out : "\n/* The robot's channels by name. */\n" + out;
+}
+
 Names namesOf(const CHeaderOptions& options) { return {upper(options.name), lower(options.name)}; }
 
 std::string externC(const std::string& body) {
     return "#ifdef __cplusplus\nextern \"C\" {\n#endif\n" + body + "#ifdef __cplusplus\n}\n#endif\n";
 }
 
-std::string declarations(const Names& n, int imageBytes) {
+std::string declarations(const Names& n, int imageBytes,
+                         const std::array<std::string, kChannels>& channelNames) {
     const std::string& M = n.macro;
     std::string out =
         "#include <stdint.h>\n"
@@ -97,9 +119,7 @@ std::string declarations(const Names& n, int imageBytes) {
         M + "_DURATION_UNIT_MS " + number(kDurationUnitMs) +
         "\n"
         "#define " +
-        M + "_IMAGE_BYTES " + number(imageBytes) +
-        "\n"
-        "\n";
+        M + "_IMAGE_BYTES " + number(imageBytes) + "\n" + channelDefines(M, channelNames) + "\n";
     out +=
         externC("/* For each sequence: its step count, then the byte of " + n.array +
                 "_image where\n"
@@ -148,6 +168,20 @@ std::string definitions(const SequenceStore& store, const Names& n) {
 
 }  // namespace
 
+std::string identifierOf(const std::string& name) {
+    std::string id;
+    for (char ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) {
+            id += static_cast<char>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+        } else if (!id.empty() && id.back() != '_') {
+            id += '_';
+        }
+    }
+    while (!id.empty() && id.back() == '_') id.pop_back();
+    return id;
+}
+
 bool isCHeaderName(const std::string& name) {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
     return std::all_of(name.begin(), name.end(),
@@ -166,7 +200,7 @@ std::string writeCHeader(const SequenceStore& store, const CHeaderOptions& optio
                            "   " +
                                M + "_IMPLEMENTATION first, and that file holds the bytes. */\n";
     out += "#ifndef " + M + "_SEQUENCES_H\n#define " + M + "_SEQUENCES_H\n\n";
-    out += declarations(n, imageBytes);
+    out += declarations(n, imageBytes, options.channelNames);
     out += "\n#endif /* " + M + "_SEQUENCES_H */\n";
     if (!options.split) {
         out += "\n#if defined(" + M + "_IMPLEMENTATION) && !defined(" + M + "_DEFINED)\n#define " + M +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "model/sequence_data.h"
@@ -12,7 +13,12 @@ struct CHeaderOptions {
     std::string name = "tolvane";
     // The header only declares; writeCSource holds the bytes.
     bool split = false;
+    // A robot's channel names: a comment and a PREFIX_CH_ name for each named channel.
+    std::array<std::string, kChannels> channelNames{};
 };
+
+// A name as a C identifier's tail: "left knee" is "LEFT_KNEE"; empty when nothing of it is left.
+std::string identifierOf(const std::string& name);
 
 // A C identifier a header's names can start with.
 bool isCHeaderName(const std::string& name);

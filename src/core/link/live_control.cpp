@@ -5,6 +5,7 @@
 #include "link/board_protocol.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "robot/limit_check.h"
 
 namespace tolvane {
 
@@ -61,11 +62,20 @@ void LiveControl::commitOffset(int Index) {
         box.setText(std::to_string(kMaxOffset));
         offset = kMaxOffset;
     }
-    CWSlide1[Index].setValue(static_cast<int>(roundHalfEven(offset + kMiddlePosition)));
+    const int position = static_cast<int>(roundHalfEven(offset + kMiddlePosition));
+    if (!profile_.within(Index, position)) {
+        // Refused: the box shows the slider's offset again before the note,
+        // so that the focus the note takes commits nothing new.
+        box.setText(formatNumber(CWSlide1[Index].value() - kMiddlePosition, sep));
+        messages_.information("Program",
+                              offsetRefusal(profile_, Index, position > profile_.channels[Index].max));
+        return;
+    }
+    CWSlide1[Index].setValue(position);
 }
 
 void LiveControl::CommandUpdate_Click() {
-    for (Slider& s : CWSlide1) s.setValue(kMiddlePosition);
+    for (int c = 0; c < kChannels; ++c) CWSlide1[c].setValue(profile_.channels[c].home);
 }
 
 void LiveControl::CommandStart_Click() { link_.sendFrame({board::kControlOnFrame}); }

@@ -9,6 +9,7 @@
 #include "controls/toggle.h"
 #include "link/board_link.h"
 #include "model/constants.h"
+#include "robot/robot_profile.h"
 
 namespace tolvane {
 
@@ -22,14 +23,17 @@ public:
         Toggle& CWButtonEmuPC;
     };
 
+    // The profile's limits bound what the user sends; its home is where "Reset" goes.
     LiveControl(std::array<Slider, kChannels>& sliders, std::array<TextBox, 2 * kChannels>& boxes,
-                Toggles toggles, BoardLink& link, MessageBoxes& messages, RegionalSettings& regional)
+                Toggles toggles, BoardLink& link, MessageBoxes& messages, RegionalSettings& regional,
+                const RobotProfile& profile)
         : CWSlide1(sliders),
           Text1(boxes),
           toggles_(toggles),
           link_(link),
           messages_(messages),
-          regional_(regional) {}
+          regional_(regional),
+          profile_(profile) {}
 
     void CWSlide1_ValueChanged(int Index, int Value);
     void Text1_KeyPress(int Index, int& KeyAscii);
@@ -49,6 +53,7 @@ private:
     BoardLink& link_;
     MessageBoxes& messages_;
     RegionalSettings& regional_;
+    const RobotProfile& profile_;
 };
 
 }  // namespace tolvane
