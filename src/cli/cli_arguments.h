@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace tolvane::cli {
 
-enum ExitCode { kDone = 0, kBoardFailed = 1, kBadInput = 2, kPortFailed = 3 };
+enum ExitCode { kDone = 0, kBoardFailed = 1, kBadInput = 2, kPortFailed = 3, kOutputClosed = 4 };
+
+// An argument's bytes as text without losing any: bytes that are not UTF-8
+// become U+DC80 to U+DCFF, which argumentBytes() turns back.
+QString argumentText(const char* bytes);
+QByteArray argumentBytes(const QString& text);
+// A name as a message shows it: such bytes as \xE9, control characters escaped.
+QString shownName(const QString& text);
 
 // What one run of the console tool is asked to do.
 struct CliArguments {
@@ -14,12 +22,15 @@ struct CliArguments {
     enum class Format { C, Json, Csv };
 
     Command command = Command::Ports;
+    // "-" is standard input.
     QString file;
     QString port;
-    // Empty for export and import: standard output.
+    // Empty for read, export and import: standard output.
     QString output;
     Format format = Format::C;
     bool verify = false;
+    // play --check: the board's table first.
+    bool checkFirst = false;
     int sequence = 0;
     int timeoutSeconds = 10;
 
@@ -28,8 +39,15 @@ struct CliArguments {
     QString out;
     QString err;
 
-    // The arguments as QCoreApplication::arguments() gives them, program first.
-    static CliArguments parse(const QStringList& arguments);
+    // The arguments as argumentText() gives them, program first; `outputIsTerminal`
+    // for what standard output is, `defaultPort` the port without --port.
+    static CliArguments parse(const QStringList& arguments, bool outputIsTerminal = false,
+                              const QString& defaultPort = {});
+    // read, export and import without -o: the data goes to standard output.
+    bool writesData() const {
+        return command == Command::Read || command == Command::Export || command == Command::Import;
+    }
+    bool fromStandardInput() const { return file == QLatin1String("-"); }
     static QString help();
     // The help of one command, `tolvane-cli COMMAND --help`; empty for an unknown name.
     static QString help(const QString& command);

@@ -96,11 +96,16 @@ TEST_F(ExportImport, ABadImportNamesItsPlaceAndWritesNothing) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(read(kept), "old");
     }
+    // A FIFO nobody writes is an empty input, not a wait; a device is no input at all.
     const QString fifo = dir.filePath("fifo.json");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const CliRun r = runCli({"import", fifo, "-o", kept});
+    CliRun r = runCli({"import", fifo, "-o", kept});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains("cannot be read: not a regular file")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("fifo.json: expected a JSON export")) << r.err.toStdString();
+    r = runCli({"import", "/dev/zero", "-o", kept});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("/dev/zero: cannot be read: not a regular file")) << r.err.toStdString();
+    EXPECT_EQ(read(kept), "old");
 }
 
 TEST_F(ExportImport, AnOutputThatCannotTakeItIsAFailure) {
