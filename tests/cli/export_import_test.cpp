@@ -54,6 +54,34 @@ TEST_F(ExportImport, EachFormatComesBackAsTheSameFileByteForByte) {
     }
 }
 
+// What a spreadsheet saves of an export: a byte order mark, every field quoted, ';' between them, CR LF.
+TEST_F(ExportImport, ACsvFromASpreadsheetImports) {
+    const std::string saved = writeSequenceFile(storeOfSteps(3));
+    const QString exported = dir.filePath("out.csv");
+    ASSERT_EQ(runCli({"export", write("in.dat", saved), "--format", "csv", "-o", exported}).code, 0);
+    std::string spreadsheet = "\xEF\xBB\xBF\"";
+    for (const char c : read(exported)) {
+        if (c == ',')
+            spreadsheet += "\";\"";
+        else if (c == '\r')
+            spreadsheet += '"';
+        else if (c == '\n')
+            spreadsheet += "\n\"";
+        else
+            spreadsheet += c;
+    }
+    spreadsheet.pop_back();
+    const QString back = dir.filePath("back.dat");
+    const CliRun r = runCli({"import", write("sheet.csv", spreadsheet), "-o", back});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString() << spreadsheet.substr(0, 200);
+    EXPECT_EQ(read(back), saved);
+    ASSERT_EQ(runCli({"export", write("one.dat", writeSequenceFile(storeOfSteps(1))), "--format", "json",
+                      "-o", dir.filePath("one.json")})
+                  .code,
+              0);
+    EXPECT_TRUE(runCli({"import", dir.filePath("one.json"), "-o", back}).out.startsWith("Imported 1 step ("));
+}
+
 TEST_F(ExportImport, OverTheBudgetAStoreHasNoHeaderButMovesAsJsonAndCsv) {
     const std::string saved = writeSequenceFile(storeOfSteps(kFlashBytes / kBytesPerStep + 1));
     const QString file = write("big.dat", saved);
@@ -102,6 +130,12 @@ TEST_F(ExportImport, ABadImportNamesItsPlaceAndWritesNothing) {
     CliRun r = runCli({"import", fifo, "-o", kept});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("fifo.json: expected a JSON export")) << r.err.toStdString();
+    // Read bounded: no export of a full store comes near 16 MiB.
+    const QString huge = write("huge.json", "{");
+    ASSERT_TRUE(QFile::resize(huge, 17 * 1024 * 1024));
+    r = runCli({"import", huge, "-o", kept});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("huge.json: cannot be read: larger than 16 MiB")) << r.err.toStdString();
     r = runCli({"import", "/dev/zero", "-o", kept});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("/dev/zero: cannot be read: not a regular file")) << r.err.toStdString();
