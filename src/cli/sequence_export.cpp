@@ -122,7 +122,7 @@ int importSequences(const CliArguments& args, QTextStream& out, QTextStream& err
     std::optional<SequenceStore> store;
     switch (detect(bytes)) {
         case Detected::Json:
-            store = readSequenceJson(QByteArray::fromStdString(bytes), error);
+            store = tolvane::readSequenceJson(bytes, error);
             break;
         case Detected::Csv:
             store = readSequenceCsv(bytes, error);
