@@ -5,16 +5,16 @@
 #include <QStringList>
 #include <optional>
 
+#include "qt/file_names.h"
+
 namespace tolvane::cli {
 
 enum ExitCode { kDone = 0, kBoardFailed = 1, kBadInput = 2, kPortFailed = 3, kOutputClosed = 4 };
 
-// An argument's bytes as text without losing any: bytes that are not UTF-8
-// become U+DC80 to U+DCFF, which argumentBytes() turns back.
-QString argumentText(const char* bytes);
-QByteArray argumentBytes(const QString& text);
-// A name as a message shows it: such bytes as \xE9, control characters escaped.
-QString shownName(const QString& text);
+// An argument's bytes as text without losing any (see qt/file_names.h).
+inline QString argumentText(const char* bytes) { return gui::nameText(QByteArray(bytes)); }
+inline QByteArray argumentBytes(const QString& text) { return gui::nameBytes(text); }
+using gui::shownName;
 
 // What one run of the console tool is asked to do.
 struct CliArguments {
