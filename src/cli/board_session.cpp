@@ -170,7 +170,7 @@ int BoardSession::openPort() {
     const PortFailure why = qtPort_.lastFailure();
     switch (why.kind) {
         case PortFailure::Kind::NoPort:
-            err_ << "Cannot open " << args_.port
+            err_ << "Cannot open " << shownName(args_.port)
                  << ": no serial port is connected for it. Serial ports here:\n";
             listPorts(err_, "  ");
             break;
@@ -220,7 +220,7 @@ QString BoardSession::failureText(const TransferEnd& end) const {
     using O = TransferOutcome;
     switch (end.outcome) {
         case O::LinkLost:
-            return "The board went away: " + args_.port + " is no longer available.";
+            return "The board went away: " + shownName(args_.port) + " is no longer available.";
         case O::NoAnswer: {
             QString text = QStringLiteral("The board did not answer within %1 s.").arg(args_.timeoutSeconds);
             if (end.wrongAnswer)

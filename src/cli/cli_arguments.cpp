@@ -240,7 +240,7 @@ CliArguments CliArguments::parse(const QStringList& arguments, bool outputIsTerm
         else if (format == "csv")
             a.format = Format::Csv;
         else
-            return usageError("--format takes c, json or csv, not '" + format + "'");
+            return usageError("--format takes c, json or csv, not '" + shownName(format) + "'");
     } else if (parser.isSet(formatOption)) {
         return usageError("--format goes with 'export' only");
     }
