@@ -47,9 +47,10 @@ FileResult writeOutput(const QString& output, std::string_view bytes) {
     // A full disk or a closed pipe must not pass for a finished export.
     if (output.isEmpty()) return writeStream(STDOUT_FILENO, bytes);
     WriteOptions options;
-    // Half a save would leave a stray temporary file: a signal waits for its end. A stream
+    // Half a save would leave a stray temporary file or a file rewritten halfway: a signal
+    // waits for its end. A stream
     // (a FIFO, a device, standard output) has none, so a signal ends a stalled one at once.
-    options.temporaryExists = [](bool exists) { interruptsDeferred = exists ? 1 : 0; };
+    options.mustFinish = [](bool busy) { interruptsDeferred = busy ? 1 : 0; };
     return writeFileSafely(argumentBytes(output).toStdString(), bytes, options);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -95,6 +96,12 @@ TEST_F(Messages, EveryCommandHasItsHelpAndAMissingArgumentIsNamed) {
         EXPECT_EQ(cli({"help", name}).out, r.out);
     }
     EXPECT_EQ(cli({"help"}).out, cli({"--help"}).out);
+    EXPECT_TRUE(cli({"--version"}).out.startsWith("tolvane-cli "));
+    QProcess sim;
+    sim.start(TOLVANE_BOARD_SIM, {"--version"});
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_TRUE(sim.readAllStandardOutput().startsWith("tolvane-board-sim "));
     struct Case {
         QStringList args;
         const char* message;
@@ -139,8 +146,10 @@ TEST(CliArguments, TheEnvironmentAndATerminalAreTakenIntoAccount) {
 
 // Bytes that are not UTF-8 survive the way through the argument text and are shown escaped.
 TEST(CliArguments, NamesAreBytes) {
-    for (const char* name :
-         {"plain.dat", "caf\xc3\xa9.dat", "out\xe9.csv", "\xff\xfe", "a\xed\xa0\x80" "b", "\xc3"}) {
+    for (const char* name : {"plain.dat", "caf\xc3\xa9.dat", "out\xe9.csv", "\xff\xfe",
+                             "a\xed\xa0\x80"
+                             "b",
+                             "\xc3"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(cli::argumentBytes(cli::argumentText(name)), QByteArray(name));
     }

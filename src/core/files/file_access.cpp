@@ -103,9 +103,11 @@ FileResult writeDescriptor(int fd, std::string_view bytes, std::optional<Millise
 
 // Written over in place, for a file whose hard links must keep sharing it:
 // the new content is complete before the first byte changes.
-FileResult writeInPlace(const fs::path& target, std::string_view bytes) {
+FileResult writeInPlace(const fs::path& target, std::string_view bytes,
+                        const std::function<void(bool)>& mustFinish) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return failed(errno);
+    if (mustFinish) mustFinish(true);
     int code = 0;
     bool ok = writeAll(fd, bytes, code);
     if (ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
@@ -120,6 +122,7 @@ FileResult writeInPlace(const fs::path& target, std::string_view bytes) {
         ok = false;
         code = errno;
     }
+    if (mustFinish) mustFinish(false);
     return ok ? FileResult{true, {}} : failed(code);
 }
 
@@ -148,14 +151,14 @@ int createTemporary(const fs::path& target, mode_t mode, fs::path& created, int&
 }
 
 FileResult replaceRegular(const fs::path& target, const struct stat* existing, std::string_view bytes,
-                          const std::function<void(bool)>& temporaryExists) {
+                          const std::function<void(bool)>& mustFinish) {
     fs::path temporary;
     int code = 0;
-    if (temporaryExists) temporaryExists(true);
+    if (mustFinish) mustFinish(true);
     // A new file gets what the umask allows; a replaced one no more than it had until it is whole.
     const int fd = createTemporary(target, existing ? 0600 : 0666, temporary, code);
     if (fd < 0) {
-        if (temporaryExists) temporaryExists(false);
+        if (mustFinish) mustFinish(false);
         return failed(code);
     }
     bool ok = writeAll(fd, bytes, code);
@@ -182,12 +185,12 @@ FileResult replaceRegular(const fs::path& target, const struct stat* existing, s
         code = errno;
     }
     if (!ok) ::unlink(temporary.c_str());
-    if (temporaryExists) temporaryExists(false);
+    if (mustFinish) mustFinish(false);
     return ok ? FileResult{true, {}} : failed(code);
 }
 
 FileResult writeRegular(const fs::path& target, const struct stat& existing, std::string_view bytes,
-                        const std::function<void(bool)>& temporaryExists) {
+                        const std::function<void(bool)>& mustFinish) {
     // A file the user may not write is not replaced behind its back; for root,
     // whom nothing stops, a file nobody may write (chmod 444) is read-only too.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -195,8 +198,8 @@ FileResult writeRegular(const fs::path& target, const struct stat& existing, std
         return failed(errno);
     }
     if (::geteuid() == 0 && (existing.st_mode & 0222) == 0) return {false, "it is read-only"};
-    if (existing.st_nlink > 1) return writeInPlace(target, bytes);
-    return replaceRegular(target, &existing, bytes, temporaryExists);
+    if (existing.st_nlink > 1) return writeInPlace(target, bytes, mustFinish);
+    return replaceRegular(target, &existing, bytes, mustFinish);
 }
 
 }  // namespace
@@ -271,7 +274,7 @@ FileResult writeFileSafely(const fs::path& path, std::string_view bytes, const W
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) {
         if (errno != ENOENT) return failed(errno);
-        return replaceRegular(path, nullptr, bytes, options.temporaryExists);
+        return replaceRegular(path, nullptr, bytes, options.mustFinish);
     }
     // A link is written through: its target is the file, the link stays as it is.
     fs::path target = path;
@@ -284,10 +287,10 @@ FileResult writeFileSafely(const fs::path& path, std::string_view bytes, const W
         if (const auto fd = descriptorNamed(target)) return writeDescriptor(*fd, bytes, options.stallLimit);
         if (::lstat(target.c_str(), &link) != 0) {
             if (errno != ENOENT) return failed(errno);
-            return replaceRegular(target, nullptr, bytes, options.temporaryExists);
+            return replaceRegular(target, nullptr, bytes, options.mustFinish);
         }
     }
-    if (S_ISREG(link.st_mode)) return writeRegular(target, link, bytes, options.temporaryExists);
+    if (S_ISREG(link.st_mode)) return writeRegular(target, link, bytes, options.mustFinish);
     if (S_ISCHR(link.st_mode) || S_ISFIFO(link.st_mode))
         return writeDirectly(target, bytes, options.stallLimit);
     if (S_ISDIR(link.st_mode)) return failed(EISDIR);

@@ -52,9 +52,9 @@ struct WriteOptions {
     // How long a FIFO or device may take no byte before the write gives up;
     // none: as long as it takes (a signal ends the program meanwhile).
     std::optional<std::chrono::milliseconds> stallLimit;
-    // Told true before a temporary file is made beside the target and false
-    // once it is renamed or gone: a signal meanwhile must wait.
-    std::function<void(bool)> temporaryExists;
+    // Told true while cutting the write short would leave a stray temporary
+    // file or a file rewritten halfway, and false after: a signal meanwhile must wait.
+    std::function<void(bool)> mustFinish;
 };
 
 // A window must not hang on a FIFO or device that takes nothing: such a write
