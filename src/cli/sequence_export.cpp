@@ -48,8 +48,8 @@ FileResult writeOutput(const QString& output, std::string_view bytes) {
     if (output.isEmpty()) return writeStream(STDOUT_FILENO, bytes);
     WriteOptions options;
     // Half a save would leave a stray temporary file or a file rewritten halfway: a signal
-    // waits for its end. A stream
-    // (a FIFO, a device, standard output) has none, so a signal ends a stalled one at once.
+    // waits for its end. A stream (a FIFO, a device, standard output) has neither, so a
+    // signal ends a stalled one at once.
     options.mustFinish = [](bool busy) { interruptsDeferred = busy ? 1 : 0; };
     return writeFileSafely(argumentBytes(output).toStdString(), bytes, options);
 }
