@@ -31,7 +31,7 @@ FileResult writeBounded(int fd, std::string_view bytes, Milliseconds stallLimit)
     while (!bytes.empty()) {
         pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(stallLimit.count()));
-        if (ready < 0 && errno == EINTR) continue;
+        // A signal while waiting (SIGTERM to a window) ends the write, so its handling is not held up.
         if (ready < 0) return failed(errno);
         if (ready == 0)
             return {false, "what reads it took nothing for " +
