@@ -116,6 +116,13 @@ TEST_F(ExportImport, ABadImportNamesItsPlaceAndWritesNothing) {
         {"short.csv", std::string(kCsvHeader) + "\n0,0,1\n", "short.csv: line 2: expected 15 fields, not 3"},
         {"other.txt", "Index\r\n", "other.txt: expected a JSON export (opening with '{') or a CSV export"},
         {"empty.json", "", "empty.json: expected a JSON export"},
+        // A key a message echoes reaches no terminal as an escape sequence.
+        {"key.json",
+         QString(json).replace("\"version\": 1,", "\"version\": 1, \"\\u001b[2J\": 1,").toStdString(),
+         "key.json: /\\u001b[2J: expected no key \"\\u001b[2J\""},
+        {"twice.json",
+         QString(json).replace("\"version\": 1,", "\"version\": 1, \"version\": 1,").toStdString(),
+         "twice.json: /version (line 3, column 19): expected the key \"version\" once, not a second time"},
     };
     for (const Case& c : cases) {
         const CliRun r = runCli({"import", write(c.name, c.content), "-o", kept});
