@@ -23,6 +23,10 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
+QString BoardSession::outputName() const {
+    return args_.output.isEmpty() ? QStringLiteral("standard output") : shownName(args_.output);
+}
+
 BoardSession::BoardSession(const CliArguments& arguments, QTextStream& out, QTextStream& err, bool terminal)
     : args_(arguments), out_(out), err_(err), progress_(out, terminal) {
     form_ = std::make_unique<Form1>(platform_);
@@ -82,7 +86,7 @@ void BoardSession::interrupt() {
     form_->Command1.click();
 }
 
-void BoardSession::listPorts(const QString& indent) {
+void BoardSession::listPorts(QTextStream& to, const QString& indent) {
     bool any = false;
     // What the system lists, not what --port bound for this run.
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
@@ -96,37 +100,41 @@ void BoardSession::listPorts(const QString& indent) {
         for (const QSerialPortInfo& info : infos)
             if (info.systemLocation() == device && !info.description().isEmpty())
                 description = "  " + info.description();
-        out_ << indent << "Comm" << n << "  " << device << description << '\n';
+        to << indent << "Comm" << n << "  " << device << description << '\n';
     }
-    if (!any) out_ << indent << "No serial ports found.\n";
+    if (!any) to << indent << "No serial ports found.\n";
 }
 
 int BoardSession::ports() {
-    listPorts({});
+    listPorts(out_, {});
     return kDone;
 }
 
 std::optional<SequenceStore> BoardSession::loadFile(int& code, int* linesAfter, bool overBudgetAllowed) {
     code = kBadInput;
     RegularFileReader file;
-    if (const FileResult opened = file.open(QFile::encodeName(args_.file).toStdString()); !opened.ok) {
-        err_ << args_.file << ": cannot be read: " << q(opened.error) << '\n';
+    const QString name = inputName(args_.file);
+    const FileResult opened = args_.fromStandardInput()
+                                  ? file.openStandardInput()
+                                  : file.open(argumentBytes(args_.file).toStdString(), true);
+    if (!opened.ok) {
+        err_ << name << ": cannot be read: " << q(opened.error) << '\n';
         return std::nullopt;
     }
     SequenceFileError error;
     const ByteSource chunks = [&](std::string& append) { return file.readChunk(append); };
     auto store = readSequenceFile(chunks, regional_.decimalSeparator(), error, linesAfter);
     if (!file.error().empty()) {
-        err_ << args_.file << ": cannot be read: " << q(file.error()) << '\n';
+        err_ << name << ": cannot be read: " << q(file.error()) << '\n';
         return std::nullopt;
     }
     if (!store) {
-        err_ << args_.file << ':' << error.line << ": expected " << q(error.expected) << '\n';
+        err_ << name << ':' << error.line << ": expected " << q(error.expected) << '\n';
         return std::nullopt;
     }
     const int bytesUsed = tableOf(*store).totalBytes;
     if (bytesUsed > kFlashBytes && !overBudgetAllowed) {
-        err_ << overBudgetText(args_.file, bytesUsed) << '\n';
+        err_ << overBudgetText(name, bytesUsed) << '\n';
         return std::nullopt;
     }
     code = kDone;
@@ -141,7 +149,7 @@ int BoardSession::check() {
     for (int s = 0; s < kSequences; ++s)
         if (store->SeqStepCount[s] > 0)
             out_ << "Sequence " << s << ": " << store->SeqStepCount[s] << " steps\n";
-    out_ << args_.file << ": " << store->totalSteps() << " steps, " << tableOf(*store).totalBytes
+    out_ << inputName(args_.file) << ": " << store->totalSteps() << " steps, " << tableOf(*store).totalBytes
          << " bytes of " << kFlashBytes << ".\n";
     if (linesAfter > 0)
         out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
@@ -218,9 +226,9 @@ int BoardSession::openPort() {
     const PortFailure why = qtPort_.lastFailure();
     switch (why.kind) {
         case PortFailure::Kind::NoPort:
-            err_ << "Cannot open " << args_.port
+            err_ << "Cannot open " << shownName(args_.port)
                  << ": no serial port is connected for it. Serial ports here:\n";
-            listPorts("  ");
+            listPorts(err_, "  ");
             break;
         case PortFailure::Kind::Permission: {
             const QString group = why.group.empty() ? QStringLiteral("dialout") : q(why.group);
@@ -230,7 +238,7 @@ int BoardSession::openPort() {
         }
         case PortFailure::Kind::NoDevice:
             err_ << "Cannot open " << q(why.device) << ": no such device. Serial ports here:\n";
-            listPorts("  ");
+            listPorts(err_, "  ");
             break;
         case PortFailure::Kind::Busy:
         case PortFailure::Kind::Other:
@@ -268,7 +276,7 @@ QString BoardSession::failureText(const TransferEnd& end) const {
     using O = TransferOutcome;
     switch (end.outcome) {
         case O::LinkLost:
-            return "The board went away: " + args_.port + " is no longer available.";
+            return "The board went away: " + shownName(args_.port) + " is no longer available.";
         case O::NoAnswer: {
             QString text = QStringLiteral("The board did not answer within %1 s.").arg(args_.timeoutSeconds);
             if (end.wrongAnswer)
@@ -362,20 +370,13 @@ int BoardSession::read() {
     if (const int c = openPort(); c != kDone) return c;
     if (const TransferEnd end = transfer(form_->CommandRead, "Reading"); !succeeded(end)) {
         if (end.outcome == TransferOutcome::NothingToRead)
-            err_ << "The board's flash holds no steps: " << args_.output << " was not written.\n";
+            err_ << "The board's flash holds no steps: " << outputName() << " was not written.\n";
         return kBoardFailed;
     }
-    // Half a save would leave a stray temporary file: a signal waits for its end.
-    interruptsDeferred = 1;
-    const FileResult saved =
-        writeFileSafely(QFile::encodeName(args_.output).toStdString(), writeSequenceFile(form_->data.store));
-    interruptsDeferred = 0;
-    if (!saved.ok) {
-        err_ << args_.output << ": cannot be written: " << q(saved.error) << '\n';
-        return kBadInput;
-    }
-    out_ << "Read " << form_->data.store.totalSteps() << " steps (" << form_->data.TotalBytes
-         << " bytes) into " << args_.output << ".\n";
+    const FileResult saved = writeOutput(args_.output, writeSequenceFile(form_->data.store));
+    if (!saved.ok) return writeFailed(err_, args_.output, saved);
+    out_ << "Read " << stepsText(form_->data.store.totalSteps()) << " (" << form_->data.TotalBytes
+         << " bytes) into " << outputName() << ".\n";
     return kDone;
 }
 
@@ -388,19 +389,22 @@ int BoardSession::erase() {
 
 int BoardSession::play() {
     if (const int c = openPort(); c != kDone) return c;
-    // The board takes a play command for a sequence it lacks and does nothing at all.
-    const TransferEnd end = transfer(form_->CommandRead, "Reading");
-    const bool erased =
-        end.outcome == TransferOutcome::NothingToRead || end.outcome == TransferOutcome::FlashCorrupted;
-    if (!succeeded(end) && !erased) return kBoardFailed;
-    if (erased || form_->data.store.SeqStepCount[args_.sequence] <= 0) {
-        err_ << "The board holds no sequence " << args_.sequence << ".\n";
-        return kBoardFailed;
+    // The board takes a play command for a sequence it lacks and does nothing at all;
+    // telling so takes a read of the whole flash, which only --check asks for.
+    if (args_.checkFirst) {
+        const TransferEnd end = transfer(form_->CommandRead, "Reading");
+        const bool erased =
+            end.outcome == TransferOutcome::NothingToRead || end.outcome == TransferOutcome::FlashCorrupted;
+        if (!succeeded(end) && !erased) return kBoardFailed;
+        if (erased || form_->data.store.SeqStepCount[args_.sequence] <= 0) {
+            err_ << "The board holds no sequence " << args_.sequence << ".\n";
+            return kBoardFailed;
+        }
     }
     form_->data.CurrentSeq = static_cast<std::uint8_t>(args_.sequence);
     form_->CWButtonRealEmu.press();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
-    out_ << "The board plays sequence " << args_.sequence << ".\n";
+    out_ << "Asked the board to play sequence " << args_.sequence << ".\n";
     return kDone;
 }
 

@@ -20,6 +20,7 @@ namespace tolvane::cli {
 // buttons, so files, images, transfers and read-back are the program's own.
 class BoardSession {
 public:
+    // `out` takes the results and progress: standard error when standard output carries the data.
     BoardSession(const CliArguments& arguments, QTextStream& out, QTextStream& err, bool terminal);
     ~BoardSession();
 
@@ -59,7 +60,8 @@ private:
     // Ended as it should, neither timed out nor interrupted.
     bool succeeded(const TransferEnd& end) const { return end.succeeded() && !interrupted_; }
     QString failureText(const TransferEnd& end) const;
-    void listPorts(const QString& indent);
+    void listPorts(QTextStream& to, const QString& indent);
+    QString outputName() const;
 
     const CliArguments& args_;
     QTextStream& out_;

@@ -6,11 +6,13 @@
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/version.h"
 #include "cli/board_session.h"
 #include "cli/cli_arguments.h"
 #include "cli/interrupts.h"
+#include "files/file_access.h"
 
 namespace {
 
@@ -36,24 +38,42 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(tolvane::kVersion);
     QTextStream out(stdout);
     QTextStream err(stderr);
-
-    const tolvane::cli::CliArguments args = tolvane::cli::CliArguments::parse(QCoreApplication::arguments());
-    if (args.exitCode) {
-        out << args.out;
-        err << args.err;
-        return *args.exitCode;
-    }
-
     // A reader that went away (| head) must not end a transfer halfway; the
     // writes fail instead and the transfer runs to its end.
     std::signal(SIGPIPE, SIG_IGN);
+
+    using tolvane::cli::argumentText;
+    // Names are bytes: what is not UTF-8 must reach the file system unchanged.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << argumentText(argv[i]);
+    const char* portVariable = std::getenv("TOLVANE_PORT");
+    const tolvane::cli::CliArguments args = tolvane::cli::CliArguments::parse(
+        arguments, ::isatty(STDOUT_FILENO) != 0, portVariable ? argumentText(portVariable) : QString());
+    if (args.exitCode) {
+        err << args.err << Qt::flush;
+        const QByteArray text = args.out.toUtf8();
+        if (const tolvane::FileResult written =
+                tolvane::writeStream(STDOUT_FILENO, {text.data(), std::size_t(text.size())});
+            !written.ok) {
+            err << "tolvane-cli: standard output: cannot be written: "
+                << QString::fromStdString(written.error) << '\n';
+            return written.error == tolvane::kReaderGone ? tolvane::cli::kOutputClosed
+                                                         : tolvane::cli::kBadInput;
+        }
+        return *args.exitCode;
+    }
     if (::pipe(interruptPipe) == 0) {
         ::fcntl(interruptPipe[0], F_SETFL, O_NONBLOCK);
         ::fcntl(interruptPipe[1], F_SETFL, O_NONBLOCK);
         std::signal(SIGINT, onInterrupt);
         std::signal(SIGTERM, onInterrupt);
     }
-    tolvane::cli::BoardSession session(args, out, err, ::isatty(STDOUT_FILENO) != 0);
+    // When standard output carries the data, progress and notes go to standard error.
+    const bool dataOut = args.writesData() &&
+                         (args.output.isEmpty() ||
+                          tolvane::isStandardOutput(tolvane::cli::argumentBytes(args.output).toStdString()));
+    tolvane::cli::BoardSession session(args, dataOut ? err : out, err,
+                                       ::isatty(dataOut ? STDERR_FILENO : STDOUT_FILENO) != 0);
     QSocketNotifier interrupts(interruptPipe[0], QSocketNotifier::Read);
     QObject::connect(&interrupts, &QSocketNotifier::activated, [&] {
         char drained[16];

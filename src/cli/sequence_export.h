@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTextStream>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,14 @@ QString overBudgetText(const QString& file, int bytes);
 
 // Into `output` the safe way, or to standard output when it is empty.
 FileResult writeOutput(const QString& output, std::string_view bytes);
+// Says why `output` was not written; the exit code for it.
+int writeFailed(QTextStream& err, const QString& output, const FileResult& result);
+// The whole of a JSON or CSV input ("-": standard input), bounded; nothing when it cannot be read (said on
+// err).
+std::optional<std::string> readInput(const QString& file, QTextStream& err);
+// "standard input" for "-", else the name as messages show it.
+QString inputName(const QString& file);
+// "1 step", "2 steps".
+QString stepsText(int steps);
 
 }  // namespace tolvane::cli

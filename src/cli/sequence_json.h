@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/import_error.h"
+#include "files/sequence_json_reader.h"
 #include "model/sequence_data.h"
 
 namespace tolvane::cli {
@@ -18,10 +19,11 @@ QByteArray writeSequenceJson(const SequenceStore& store,
                              const std::array<std::string, kChannels>& names = {});
 
 // Reads that format and nothing else: an unknown key is refused rather than
-// dropped, so a misspelt "duration" cannot pass unnoticed.
+// dropped, so a misspelt "duration" cannot pass unnoticed, and so is a key
+// given twice (see tolvane::readSequenceJson).
 std::optional<SequenceStore> readSequenceJson(const QByteArray& bytes, ImportError& error);
 
-inline constexpr const char* kJsonFormat = "tolvane-sequences";
-inline constexpr int kJsonVersion = 1;
+inline constexpr const char* kJsonFormat = kSequenceJsonFormat;
+inline constexpr int kJsonVersion = kSequenceJsonVersion;
 
 }  // namespace tolvane::cli

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "qt/file_names.h"
+
 namespace tolvane::gui {
 
 namespace {
@@ -14,8 +16,13 @@ namespace {
 // The first local file the drag carries, or nothing.
 QString droppedFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls()) return {};
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        // The path's bytes as the URL carries them, percent-encoded, not decoded as UTF-8.
+        if (url.host().isEmpty())
+            return nameText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        return url.toLocalFile();
+    }
     return {};
 }
 

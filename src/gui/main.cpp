@@ -27,6 +27,7 @@
 #include "gui/recent_files.h"
 #include "gui/tool_tips.h"
 #include "gui/window_place.h"
+#include "qt/file_names.h"
 #include "qt/qt_autosave_store.h"
 #include "qt/routing_port.h"
 #include "qt/signal_closer.h"
@@ -81,7 +82,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(tolvane::kVersion);
     QGuiApplication::setDesktopFileName("org.tolvane.Tolvane");
 
-    const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QApplication::arguments());
+    // File names are bytes: what is not UTF-8 must reach the file system unchanged.
+    const tolvane::gui::CommandLine options =
+        tolvane::gui::CommandLine::parse(tolvane::gui::nameArguments(argc, argv));
     if (options.exitCode) {
         std::fputs(options.out.toLocal8Bit().constData(), stdout);
         std::fputs(options.err.toLocal8Bit().constData(), stderr);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "gui/bindings.h"
+#include "qt/file_names.h"
 
 namespace tolvane::gui {
 
@@ -52,7 +53,7 @@ std::optional<std::string> QtFileDialog::show(const FileDialogRequest& request, 
     if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
     folder_ = QFileInfo(chosen.front()).absolutePath();
     if (onFolderChosen) onFolderChosen(folder_);
-    return QFile::encodeName(chosen.front()).toStdString();
+    return nameBytes(chosen.front()).toStdString();
 }
 
 }  // namespace tolvane::gui

@@ -8,12 +8,13 @@
 #include <QSettings>
 
 #include "gui/qt_file_dialog.h"
+#include "qt/file_names.h"
 
 namespace tolvane::gui {
 
 namespace {
 
-std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string pathBytes(const QString& path) { return nameBytes(path).toStdString(); }
 
 }  // namespace
 
@@ -34,9 +35,7 @@ RecentFiles::RecentFiles(Form1& form, QMenu* fileMenu, QAction* before, QSetting
     if (before) fileMenu->insertSeparator(before);
     refreshMenu();
 
-    form_.onFileUsed = [this](const std::string& path) {
-        used(QFile::decodeName(QByteArray::fromStdString(path)));
-    };
+    form_.onFileUsed = [this](const std::string& path) { used(nameText(QByteArray::fromStdString(path))); };
 }
 
 RecentFiles::~RecentFiles() {

@@ -1,5 +1,6 @@
 #include "gui/sequence_chart_window.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,13 +8,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 
 #include "chart/chart_texts.h"
 #include "editor/editor_controls.h"
+#include "files/file_access.h"
 #include "gui/bindings.h"
 #include "gui/chart_renderer.h"
 #include "gui/sequence_chart_widget.h"
@@ -45,7 +46,7 @@ SequenceChartWindow::SequenceChartWindow(SequenceChart& chart, QWidget* parent)
         activateWindow();
     };
     chart_.writeImage = [this](const std::string& path, ImageFormat format) {
-        return writeImage(QString::fromStdString(path), format);
+        return writeImage(path, format);
     };
     chart_.window.setViewUpdate([this] {
         setWindowTitle(qs(chart_.window.caption()));
@@ -159,14 +160,17 @@ void SequenceChartWindow::refreshLegend() {
     }
 }
 
-bool SequenceChartWindow::writeImage(const QString& path, ImageFormat format) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+bool SequenceChartWindow::writeImage(const std::string& path, ImageFormat format) {
+    // Drawn whole first, then written as a sequence file is: never over a device, a FIFO
+    // that takes nothing, a read-only file or through a broken hard link.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return false;
     const QSize size = plot_->imageSize();
     bool drawn = false;
     if (format == ImageFormat::Svg) {
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(QString::fromUtf8(kChartTitle));
@@ -183,13 +187,13 @@ bool SequenceChartWindow::writeImage(const QString& path, ImageFormat format) {
             QPainter p(&image);
             plot_->paintImage(p);
         }
-        drawn = image.save(&file, "PNG");
+        drawn = image.save(&buffer, "PNG");
     }
-    if (!drawn) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    buffer.close();
+    if (!drawn) return false;
+    return writeFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                           windowWriteOptions())
+        .ok;
 }
 
 void SequenceChartWindow::closeEvent(QCloseEvent* event) {

@@ -27,7 +27,7 @@ public:
     QCheckBox* legendItem(int channel) const { return legend_.at(channel); }
 
     // Draws the chart into the file, which is replaced only once it is written whole.
-    bool writeImage(const QString& path, ImageFormat format);
+    bool writeImage(const std::string& path, ImageFormat format);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

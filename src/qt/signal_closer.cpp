@@ -33,6 +33,9 @@ SignalCloser::SignalCloser(std::function<void()> close) : close_(std::move(close
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &action, nullptr);
+    // A FIFO's reader that quits early must not take the window and its work with it:
+    // the write fails instead, and says so.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 SignalCloser::~SignalCloser() {

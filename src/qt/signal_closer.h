@@ -8,7 +8,8 @@
 namespace tolvane::gui {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a call from the event loop, where
-// closing is safe; a signal handler itself may do next to nothing.
+// closing is safe; a signal handler itself may do next to nothing. SIGPIPE
+// is ignored: a write into a pipe whose reader quit fails instead.
 class SignalCloser {
 public:
     explicit SignalCloser(std::function<void()> close);

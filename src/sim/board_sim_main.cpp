@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/version.h"
 #include "files/sequence_file.h"
 #include "sim/board.h"
 #include "sim/pty_server.h"
@@ -41,7 +42,8 @@ constexpr const char* kUsage =
     "  --vanish-after K        vanish after taking K bytes: close the device and exit\n"
     "  --flash FILE            fill the flash from a sequence file\n"
     "  --link PATH             also make PATH a symbolic link to the device\n"
-    "  --help                  show this and exit\n";
+    "  --help                  show this and exit\n"
+    "  --version               show the version and exit\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -81,7 +83,8 @@ Options parseOptions(int argc, char** argv) {
         kVanish,
         kFlash,
         kLink,
-        kHelp
+        kHelp,
+        kVersion
     };
     static const option longOptions[] = {
         {"paced", no_argument, nullptr, kPaced},
@@ -96,6 +99,7 @@ Options parseOptions(int argc, char** argv) {
         {"flash", required_argument, nullptr, kFlash},
         {"link", required_argument, nullptr, kLink},
         {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
     };
     constexpr int kMaxCount = 1'000'000'000;
@@ -145,7 +149,10 @@ Options parseOptions(int argc, char** argv) {
                 break;
             case kHelp:
                 std::fputs(kUsage, stdout);
-                std::exit(0);
+                std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2);
+            case kVersion:
+                std::printf("tolvane-board-sim %s\n", tolvane::kVersion);
+                std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2);
             default:  // getopt_long has said what is wrong
                 std::fputs("Try 'tolvane-board-sim --help'.\n", stderr);
                 std::exit(2);

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
@@ -158,22 +162,34 @@ TEST_F(CliTest, BoardFaultsEndWithinTheDeadline) {
 
 TEST_F(CliTest, ReadWritesIntoWhatTheOutputIsWithoutReplacingIt) {
     startSim({"--flash", TOLVANE_TEST_DATA "/example.dat"});
-    const QString locked = writeFile("locked.dat", "old");
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString nullLink = dir.filePath("null.dat");
     ASSERT_TRUE(QFile::link("/dev/null", nullLink));
-    for (const QString& output : {locked, nullLink}) {
+    // Hard links keep sharing the file, which is written in place.
+    const QString linked = writeFile("linked.dat", std::string(100000, 'x'));
+    const QString other = dir.filePath("other.dat");
+    ASSERT_TRUE(QFile::link(linked, dir.filePath("soft.dat")));
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()), 0);
+    for (const QString& output : {nullLink, linked}) {
         const CliRun r = cli({"read", "--port", device, "-o", output});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
     }
-    QFile in(locked);
+    QFile in(other);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(in.readAll().startsWith("Index"));
-    const auto mode = QFile::permissions(locked);
-    EXPECT_EQ(mode & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther),
-              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(in.readAll().startsWith("Index\r\n 2 \r\n"));
+    EXPECT_EQ(QFileInfo(other).size(), QFileInfo(TOLVANE_TEST_DATA "/example.dat").size());
     EXPECT_TRUE(QFileInfo(nullLink).isSymLink());
     EXPECT_FALSE(QFileInfo("/dev/null").isFile());
+
+    // A file made read-only is not replaced, as cp does not replace it.
+    const QString locked = writeFile("locked.dat", "old");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const CliRun refused = cli({"read", "--port", device, "-o", locked});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.err.contains("locked.dat: cannot be written: it is read-only"))
+        << refused.err.toStdString();
+    QFile kept(locked);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
 
     const CliRun check = cli({"check", writeFile("tail.dat", writeSequenceFile(store({1})) + "x\r\ny\r\n")});
     EXPECT_EQ(check.code, 0);
@@ -331,13 +347,15 @@ TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
         {{"frob"}, 2, "unknown command 'frob'"},
         {{"erase"}, 2, "--port DEV is needed"},
         {{"play", "16", "--port", "x"}, 2, "SEQ must be a sequence from 0 to 15"},
-        {{"read", "--port", "x"}, 2, "-o FILE is needed"},
+        {{"read", "--port", "x", "-o", ""}, 2, "-o needs a file name, or - for standard output"},
+        // Elsewhere -v means verify: it must never turn a command into a success that did nothing.
+        {{"program", TOLVANE_TEST_DATA "/example.dat", "--port", missing, "-v"}, 2, "Unknown option 'v'."},
         {{"check", badFile}, 2, "bad.dat:2: expected the step count of sequence 1, 0 to 256"},
         {{"program", badFile, "--port", "/dev/null"}, 2, "bad.dat:2: expected"},
         {{"erase", "--port", missing}, 3, "Cannot open " + missing + ": no such device."},
         // Neither would ever end: one never gives a line end, the other waits for a writer.
         {{"check", "/dev/zero"}, 2, "/dev/zero: cannot be read: not a regular file"},
-        {{"check", fifo}, 2, "cannot be read: not a regular file"},
+        {{"check", fifo}, 2, "fifo.dat:1: expected"},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
@@ -347,6 +365,132 @@ TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("3  the port could not be opened"));
+    EXPECT_TRUE(help.out.contains("Ctrl+C ends a transfer cleanly, with exit code 1."));
+
+    // The list a failed open announces goes where the announcement goes.
+    const CliRun comm = cli({"erase", "--port", "Comm8"});
+    EXPECT_EQ(comm.code, 3);
+    EXPECT_TRUE(comm.err.contains("Serial ports here:\n  ")) << comm.err.toStdString();
+    EXPECT_TRUE(comm.out.isEmpty()) << comm.out.toStdString();
+}
+
+// What a shell does around a command: - and pipes, /dev/stdout, >(cmd), >> log, $TOLVANE_PORT.
+TEST_F(CliTest, StandardStreamsAndPipesCarryTheDataAndNothingElse) {
+    const std::string saved = writeSequenceFile(store({3, 0, 2}));
+    const QString file = writeFile("in.dat", saved);
+    startSim({"--flash", file});
+    auto shell = [&](const QString& script) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CLI", TOLVANE_CLI);
+        env.insert("TOLVANE_PORT", device);
+        p.setProcessEnvironment(env);
+        p.start("bash", {"-c", script});
+        p.waitForFinished(60000);
+        return CliRun{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                      QString::fromLocal8Bit(p.readAllStandardError())};
+    };
+    auto bytesOf = [&](const char* name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(missing)");
+    };
+    // Without -o, and with -o -, the read goes to standard output; what is said goes to standard error.
+    for (const QString& output : {QString(), QString(" -o -")}) {
+        const CliRun r = shell("\"$CLI\" read" + output + " > out.dat");
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(bytesOf("out.dat"), saved);
+        EXPECT_TRUE(r.err.contains("Read 5 steps (")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Reading: 100%")) << r.err.toStdString();
+    }
+    // A log that standard output appends to keeps what it had.
+    CliRun r = shell("echo earlier > log; \"$CLI\" read -o /dev/stdout >> log");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(bytesOf("log"), "earlier\n" + saved);
+    r = shell("\"$CLI\" read -p \"$TOLVANE_PORT\" -o >(cat > sub.dat); code=$?; wait $!; exit $code");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(bytesOf("sub.dat"), saved);
+    r = shell("\"$CLI\" read -o /dev/stdout | wc -c");
+    EXPECT_EQ(r.out.trimmed().toLongLong(), static_cast<long long>(saved.size())) << r.err.toStdString();
+    // Pipes as input, - for standard input, the export and import between.
+    r = shell(
+        "cat in.dat | \"$CLI\" export - --format json | \"$CLI\" import - -o back.dat && \"$CLI\" check - < "
+        "back.dat");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(bytesOf("back.dat"), saved);
+    EXPECT_TRUE(r.out.contains("standard input: 5 steps")) << r.out.toStdString();
+    r = shell("\"$CLI\" import <(\"$CLI\" export in.dat --format csv) -o csv.dat");
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(bytesOf("csv.dat"), saved);
+    EXPECT_TRUE(r.out.contains("Imported 5 steps")) << r.out.toStdString();
+}
+
+// A FIFO whose reader stalls, and a pipe whose reader has gone.
+TEST_F(CliTest, AStalledOutputEndsOnASignalAndAClosedOneIsSaid) {
+    const QString full = writeFile("full.dat", writeSequenceFile(store(std::vector<int>(16, 256))));
+    const QString fifo = dir.filePath("stalled.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A reader that takes nothing: far more than the pipe holds waits for ever.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QProcess p;
+        p.start(TOLVANE_CLI, {"export", full, "--format", "json", "-o", fifo});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        // Once the first bytes are in the FIFO, the write is under way and stuck.
+        pollfd written{reader, POLLIN, 0};
+        QElapsedTimer clock;
+        clock.start();
+        // Without a writer the FIFO also reports a hang-up at once; only data counts.
+        while (!(written.revents & POLLIN) && clock.elapsed() < 20000) {
+            if (::poll(&written, 1, 100) == 1 && !(written.revents & POLLIN)) ::usleep(10000);
+        }
+        ASSERT_TRUE(written.revents & POLLIN);
+        ::kill(static_cast<pid_t>(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(20000)) << "still waiting after signal " << signal;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(p.readAllStandardError().contains("Interrupted."));
+        char drained[65536];
+        while (::read(reader, drained, sizeof drained) > 0) {
+        }
+    }
+    ::close(reader);
+
+    QProcess closed;
+    closed.start("bash",
+                 {"-c", "\"$0\" export \"$1\" --format csv | head -c1 >/dev/null; exit ${PIPESTATUS[0]}",
+                  TOLVANE_CLI, full});
+    ASSERT_TRUE(closed.waitForFinished(20000));
+    EXPECT_EQ(closed.exitCode(), 4);
+    EXPECT_TRUE(closed.readAllStandardError().contains(
+        "standard output: cannot be written: the program reading it has ended"));
+
+    // --help into a full disk is no help given.
+    QProcess help;
+    help.setStandardOutputFile("/dev/full");
+    help.start(TOLVANE_CLI, {"--help"});
+    ASSERT_TRUE(help.waitForFinished(20000));
+    EXPECT_EQ(help.exitCode(), 2);
+}
+
+// Names are bytes: one that is not UTF-8 is written and read as it is.
+TEST_F(CliTest, NamesThatAreNotUtf8PassUnchanged) {
+    const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("bash", {"-c",
+                     "\"$0\" export \"$1\" --format csv -o $'out\\xe9.csv' && \"$0\" import $'out\\xe9.csv' "
+                     "-o $'back\\xff.dat'",
+                     TOLVANE_CLI, file});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("Exported 2 steps (28 bytes) to out\\xE9.csv."));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    struct stat st {};
+    EXPECT_EQ(::stat((folder + "/out\xe9.csv").constData(), &st), 0);
+    EXPECT_EQ(::stat((folder + "/back\xff.dat").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(writeSequenceFile(store({2})).size()));
 }
 
 }  // namespace

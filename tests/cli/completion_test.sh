@@ -29,6 +29,8 @@ expect "tolvane-cli ex" "export "
 expect "tolvane-cli export f.dat --format " "c csv json "
 expect "tolvane-cli erase --port Comm" "Comm1 Comm2 Comm3 Comm4 Comm5 Comm6 Comm7 Comm8 "
 expect "tolvane-cli play 1" "1 10 11 12 13 14 15 "
+expect "tolvane-cli help ex" "export "
+expect "tolvane-cli erase -p Comm" "Comm1 Comm2 Comm3 Comm4 Comm5 Comm6 Comm7 Comm8 "
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +39,7 @@ expect "tolvane-cli check $work/wa" "$work/walk.dat $work/wave.json "
 expect "tolvane-cli --timeout 3 import $work/wav" "$work/wave.json "
 
 for command in $commands; do
-    wanted=$("$cli" "$command" --help | grep -o -- '^  \(-o, \)\?--[a-z]*' | sed 's/^  //; s/,//' | tr ' ' '\n')
+    wanted=$("$cli" "$command" --help | grep -o -- '^  \(-[a-z], \)\?--[a-z]*' | sed 's/^  //; s/,//' | tr ' ' '\n')
     wanted=$(printf '%s\n--help\n' "$wanted" | sed '/^$/d' | sort -u | tr '\n' ' ')
     expect "tolvane-cli $command -" "$wanted"
 done

@@ -54,6 +54,34 @@ TEST_F(ExportImport, EachFormatComesBackAsTheSameFileByteForByte) {
     }
 }
 
+// What a spreadsheet saves of an export: a byte order mark, every field quoted, ';' between them, CR LF.
+TEST_F(ExportImport, ACsvFromASpreadsheetImports) {
+    const std::string saved = writeSequenceFile(storeOfSteps(3));
+    const QString exported = dir.filePath("out.csv");
+    ASSERT_EQ(runCli({"export", write("in.dat", saved), "--format", "csv", "-o", exported}).code, 0);
+    std::string spreadsheet = "\xEF\xBB\xBF\"";
+    for (const char c : read(exported)) {
+        if (c == ',')
+            spreadsheet += "\";\"";
+        else if (c == '\r')
+            spreadsheet += '"';
+        else if (c == '\n')
+            spreadsheet += "\n\"";
+        else
+            spreadsheet += c;
+    }
+    spreadsheet.pop_back();
+    const QString back = dir.filePath("back.dat");
+    const CliRun r = runCli({"import", write("sheet.csv", spreadsheet), "-o", back});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString() << spreadsheet.substr(0, 200);
+    EXPECT_EQ(read(back), saved);
+    ASSERT_EQ(runCli({"export", write("one.dat", writeSequenceFile(storeOfSteps(1))), "--format", "json",
+                      "-o", dir.filePath("one.json")})
+                  .code,
+              0);
+    EXPECT_TRUE(runCli({"import", dir.filePath("one.json"), "-o", back}).out.startsWith("Imported 1 step ("));
+}
+
 TEST_F(ExportImport, OverTheBudgetAStoreHasNoHeaderButMovesAsJsonAndCsv) {
     const std::string saved = writeSequenceFile(storeOfSteps(kFlashBytes / kBytesPerStep + 1));
     const QString file = write("big.dat", saved);
@@ -88,6 +116,13 @@ TEST_F(ExportImport, ABadImportNamesItsPlaceAndWritesNothing) {
         {"short.csv", std::string(kCsvHeader) + "\n0,0,1\n", "short.csv: line 2: expected 15 fields, not 3"},
         {"other.txt", "Index\r\n", "other.txt: expected a JSON export (opening with '{') or a CSV export"},
         {"empty.json", "", "empty.json: expected a JSON export"},
+        // A key a message echoes reaches no terminal as an escape sequence.
+        {"key.json",
+         QString(json).replace("\"version\": 1,", "\"version\": 1, \"\\u001b[2J\": 1,").toStdString(),
+         "key.json: /\\u001b[2J: expected no key \"\\u001b[2J\""},
+        {"twice.json",
+         QString(json).replace("\"version\": 1,", "\"version\": 1, \"version\": 1,").toStdString(),
+         "twice.json: /version (line 3, column 19): expected the key \"version\" once, not a second time"},
     };
     for (const Case& c : cases) {
         const CliRun r = runCli({"import", write(c.name, c.content), "-o", kept});
@@ -96,11 +131,22 @@ TEST_F(ExportImport, ABadImportNamesItsPlaceAndWritesNothing) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(read(kept), "old");
     }
+    // A FIFO nobody writes is an empty input, not a wait; a device is no input at all.
     const QString fifo = dir.filePath("fifo.json");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const CliRun r = runCli({"import", fifo, "-o", kept});
+    CliRun r = runCli({"import", fifo, "-o", kept});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains("cannot be read: not a regular file")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("fifo.json: expected a JSON export")) << r.err.toStdString();
+    // Read bounded: no export of a full store comes near 16 MiB.
+    const QString huge = write("huge.json", "{");
+    ASSERT_TRUE(QFile::resize(huge, 17 * 1024 * 1024));
+    r = runCli({"import", huge, "-o", kept});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("huge.json: cannot be read: larger than 16 MiB")) << r.err.toStdString();
+    r = runCli({"import", "/dev/zero", "-o", kept});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("/dev/zero: cannot be read: not a regular file")) << r.err.toStdString();
+    EXPECT_EQ(read(kept), "old");
 }
 
 TEST_F(ExportImport, AnOutputThatCannotTakeItIsAFailure) {

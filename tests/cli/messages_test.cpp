@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -60,23 +61,29 @@ TEST_F(Messages, CheckAndVerifySayWhichDurationsTheBoardRounds) {
         << program.out.toStdString();
 }
 
-TEST_F(Messages, PlayOnlyWhatTheBoardHolds) {
+// The play command goes at once; only --check reads the flash first to refuse a sequence the board lacks.
+TEST_F(Messages, PlayAsksAtOnceAndChecksOnlyWhenAsked) {
     {
         BoardSimProcess erased;
         ASSERT_FALSE(erased.device().isEmpty());
-        const CliRun r = cli({"play", "3", "--port", erased.device(), "--timeout", "1"});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.endsWith("The board holds no sequence 3.\n")) << r.err.toStdString();
-        EXPECT_TRUE(erased.waitForLine("play sequence 3", 0, 0) == std::nullopt);
+        const CliRun r = cli({"play", "3", "-p", erased.device(), "--timeout", "1"});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, "Asked the board to play sequence 3.\n");
+        EXPECT_TRUE(erased.waitForLine("play sequence 3"));
+        EXPECT_TRUE(erased.waitForLine("read", 0, 0) == std::nullopt);
+        const CliRun checked = cli({"play", "4", "-p", erased.device(), "--check", "--timeout", "1"});
+        EXPECT_EQ(checked.code, 1);
+        EXPECT_TRUE(checked.err.endsWith("The board holds no sequence 4.\n")) << checked.err.toStdString();
+        EXPECT_TRUE(erased.waitForLine("play sequence 4", 0, 0) == std::nullopt);
     }
     BoardSimProcess sim({"--flash", TOLVANE_TEST_DATA "/example.dat"});
     ASSERT_FALSE(sim.device().isEmpty());
-    const CliRun missing = cli({"play", "3", "--port", sim.device()});
+    const CliRun missing = cli({"play", "3", "--port", sim.device(), "--check"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "The board holds no sequence 3.\n");
-    const CliRun held = cli({"play", "0", "--port", sim.device()});
+    const CliRun held = cli({"play", "0", "--port", sim.device(), "--check"});
     EXPECT_EQ(held.code, 0) << held.err.toStdString();
-    EXPECT_TRUE(held.out.endsWith("The board plays sequence 0.\n"));
+    EXPECT_TRUE(held.out.endsWith("Asked the board to play sequence 0.\n"));
     EXPECT_TRUE(sim.waitForLine("play sequence 0"));
 }
 
@@ -86,26 +93,69 @@ TEST_F(Messages, EveryCommandHasItsHelpAndAMissingArgumentIsNamed) {
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.startsWith("Usage: tolvane-cli " + name)) << r.out.toStdString();
         EXPECT_TRUE(cli({"--help"}).out.contains("\n  " + name));
+        EXPECT_EQ(cli({"help", name}).out, r.out);
     }
+    EXPECT_EQ(cli({"help"}).out, cli({"--help"}).out);
+    EXPECT_TRUE(cli({"--version"}).out.startsWith("tolvane-cli "));
+    QProcess sim;
+    sim.start(TOLVANE_BOARD_SIM, {"--version"});
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_TRUE(sim.readAllStandardOutput().startsWith("tolvane-board-sim "));
     struct Case {
         QStringList args;
         const char* message;
     };
     const Case cases[] = {
-        {{"program", "--port", "x"}, "'program' needs FILE, the sequence file to program"},
-        {{"import"}, "'import' needs IN, the JSON or CSV file to import"},
+        {{"program", "--port", "x"},
+         "'program' needs FILE, the sequence file to program, - for standard input"},
+        {{"import"}, "'import' needs IN, the JSON or CSV file to import, - for standard input"},
         {{"erase", "--port", "Comm9"}, "--port Comm9: CommN runs from Comm1 to Comm8"},
         {{"erase", "--port", "comm0"}, "--port comm0: CommN runs from Comm1 to Comm8"},
         {{"export", "f.dat"}, "--format c, json or csv is needed"},
         {{"export", "f.dat", "--format", "xml"}, "--format takes c, json or csv, not 'xml'"},
         {{"check", "f.dat", "--format", "c"}, "--format goes with 'export' only"},
         {{"frob", "--help"}, "unknown command 'frob'"},
+        {{"help", "frob"}, "unknown command 'frob'"},
+        {{"erase", "--port", "x", "--version"}, "--version goes alone, without a command"},
+        {{"erase", "--check", "--port", "x"}, "--check goes with 'play' only"},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.startsWith(QString("tolvane-cli: ") + c.message + "\n")) << r.err.toStdString();
     }
+}
+
+// What the shell around a command decides: the port a variable names, and a read to a terminal.
+TEST(CliArguments, TheEnvironmentAndATerminalAreTakenIntoAccount) {
+    using cli::CliArguments;
+    const QStringList erase{"tolvane-cli", "erase"};
+    EXPECT_EQ(CliArguments::parse(erase, false, "/dev/ttyUSB3").port, "/dev/ttyUSB3");
+    EXPECT_EQ(CliArguments::parse(erase + QStringList{"-p", "Comm2"}, false, "/dev/ttyUSB3").port, "Comm2");
+    EXPECT_EQ(CliArguments::parse(erase).exitCode, cli::kBadInput);
+    const QStringList read{"tolvane-cli", "read", "-p", "x"};
+    const CliArguments toTerminal = CliArguments::parse(read, true);
+    EXPECT_EQ(toTerminal.exitCode, cli::kBadInput);
+    EXPECT_TRUE(toTerminal.err.contains("-o FILE is needed: standard output is a terminal"));
+    EXPECT_FALSE(CliArguments::parse(read, false).exitCode.has_value());
+    EXPECT_FALSE(CliArguments::parse(read + QStringList{"-o", "f.dat"}, true).exitCode.has_value());
+    EXPECT_TRUE(CliArguments::parse(read + QStringList{"-o", "-"}, false).output.isEmpty());
+    EXPECT_EQ(CliArguments::parse({"tolvane-cli", "check", "-"}).file, "-");
+}
+
+// Bytes that are not UTF-8 survive the way through the argument text and are shown escaped.
+TEST(CliArguments, NamesAreBytes) {
+    for (const char* name : {"plain.dat", "caf\xc3\xa9.dat", "out\xe9.csv", "\xff\xfe",
+                             "a\xed\xa0\x80"
+                             "b",
+                             "\xc3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cli::argumentBytes(cli::argumentText(name)), QByteArray(name));
+    }
+    EXPECT_EQ(cli::shownName(cli::argumentText("out\xe9.csv")), "out\\xE9.csv");
+    EXPECT_EQ(cli::shownName(cli::argumentText("caf\xc3\xa9\x1b[2J")),
+              QString::fromUtf8("caf\xc3\xa9\\x1B[2J"));
 }
 
 }  // namespace

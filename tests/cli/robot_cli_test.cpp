@@ -130,7 +130,7 @@ TEST_F(RobotCliTest, ExportsNameTheChannels) {
         R"({"format": "tolvane-sequences", "version": 1, "channels": [{"name": 4}], "sequences": []})");
     r = runCli({"import", badNames});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains("/channels: expected an array of 12 channels")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("/channels/0/name: expected a string")) << r.err.toStdString();
 }
 
 TEST_F(RobotCliTest, RobotOptionsGoWhereTheyMeanSomething) {

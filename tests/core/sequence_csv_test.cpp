@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "files/sequence_file.h"
@@ -47,6 +48,32 @@ TEST(SequenceCsv, ReadsWhatASpreadsheetSavesOfIt) {
     const auto store = readSequenceCsv(saved, error);
     ASSERT_TRUE(store) << error.place << ": " << error.expected;
     EXPECT_EQ(writeSequenceFile(*store), writeSequenceFile(expected));
+}
+
+// As LibreOffice saves it in a locale whose decimal mark is a comma: every text
+// quoted, the header too, ';' between the fields.
+TEST(SequenceCsv, ReadsAQuotedHeaderAndSemicolons) {
+    std::string header;
+    for (std::string_view rest = kCsvHeader; !rest.empty();) {
+        const auto comma = rest.find(',');
+        header += (header.empty() ? "\"" : ";\"") + std::string(rest.substr(0, comma)) + "\"";
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    std::string semicolons = row("0;0");
+    std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+    for (const std::string& saved :
+         {"\xEF\xBB\xBF" + header + "\r\n" + semicolons, header + "\n" + semicolons,
+          "\"sequence\"," + kHeader.substr(9) + row("0,0")}) {
+        SCOPED_TRACE(saved.substr(0, 40));
+        EXPECT_TRUE(looksLikeCsv(saved));
+        ImportError error;
+        const auto store = readSequenceCsv(saved, error);
+        ASSERT_TRUE(store) << error.place << ": " << error.expected;
+        EXPECT_EQ(store->SeqStepCount[0], 1);
+        EXPECT_EQ(store->SeqData[0].Durations[0], 100);
+    }
+    EXPECT_FALSE(looksLikeCsv("sequences,step"));
+    EXPECT_FALSE(looksLikeCsv("{\"sequence\": 1}"));
 }
 
 TEST(SequenceCsv, TheFirstErrorIsNamedByLineAndColumn) {

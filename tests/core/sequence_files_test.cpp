@@ -293,13 +293,21 @@ TEST_F(SequenceFilesTest, SaveReplacesAnExistingFileWholeAndThroughALink) {
 TEST_F(SequenceFilesTest, SaveKeepsWhatTheTargetIs) {
     editSomeSequences();
     const std::string expected = writeSequenceFile(f().data.store);
+    // A read-only file is refused, as cp refuses it.
     writeBytes(dir / "locked.dat", "old");
     fs::permissions(dir / "locked.dat",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     save(dir / "locked.dat");
-    EXPECT_EQ(readBytes(dir / "locked.dat"), expected);
+    EXPECT_EQ(readBytes(dir / "locked.dat"), "old");
     EXPECT_EQ(fs::status(dir / "locked.dat").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    // Hard links keep sharing the file.
+    writeBytes(dir / "linked.dat", std::string(100000, 'x'));
+    fs::create_hard_link(dir / "linked.dat", dir / "other.dat");
+    save(dir / "linked.dat");
+    EXPECT_EQ(readBytes(dir / "other.dat"), expected);
+    EXPECT_EQ(fs::hard_link_count(dir / "linked.dat"), 2u);
 
     // A device takes the bytes and stays a device.
     fs::create_symlink("/dev/null", dir / "null.dat");
@@ -312,8 +320,9 @@ TEST_F(SequenceFilesTest, SaveKeepsWhatTheTargetIs) {
     save(dir / "fifo.dat");
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.dat"));
     EXPECT_EQ(fakes.messages.takeTexts(),
-              (std::vector<std::string>{"Data Saved!", "Data Saved!", "Data Not Saved!"}));
-    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"fifo.dat", "locked.dat", "null.dat"}));
+              (std::vector<std::string>{"Data Not Saved!", "Data Saved!", "Data Saved!", "Data Not Saved!"}));
+    EXPECT_EQ(filesInDir(),
+              (std::vector<std::string>{"fifo.dat", "linked.dat", "locked.dat", "null.dat", "other.dat"}));
 }
 
 TEST_F(SequenceFilesTest, SaveThatCannotWriteSaysSoAndTouchesNothing) {

@@ -12,15 +12,16 @@
 namespace tolvane::test {
 namespace {
 
-// Whether the process has its own handler for the signal yet (the SigCgt mask).
-bool catches(qint64 pid, int signal) {
+// Whether the process has its own handler for the signal yet (the SigCgt mask), or ignores it (SigIgn).
+bool inMask(qint64 pid, int signal, const QByteArray& mask) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return false;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+        if (line.startsWith(mask + ':'))
+            return (line.mid(mask.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
     return false;
 }
+bool catches(qint64 pid, int signal) { return inMask(pid, signal, "SigCgt"); }
 
 TEST(ProgramSignalsTest, TermIntAndHupCloseTheWindowCleanly) {
     const TempDir config;
@@ -38,6 +39,8 @@ TEST(ProgramSignalsTest, TermIntAndHupCloseTheWindowCleanly) {
         clock.start();
         while (!catches(program.processId(), signal) && clock.elapsed() < 10000) QThread::msleep(10);
         ASSERT_TRUE(catches(program.processId(), signal));
+        // A FIFO's reader that quits early must not end the window and its work.
+        EXPECT_TRUE(inMask(program.processId(), SIGPIPE, "SigIgn"));
         ::kill(static_cast<pid_t>(program.processId()), signal);
         clock.restart();
         ASSERT_TRUE(program.waitForFinished(5000));

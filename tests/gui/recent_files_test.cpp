@@ -27,6 +27,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_platform.h"
+#include "qt/file_names.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
@@ -168,6 +169,29 @@ TEST_F(RecentFilesTest, AFileDroppedOnTheWindowLoads) {
     f().window.setEnabled(false);  // as while the interpolation dialog is open
     EXPECT_FALSE(drop());
     EXPECT_EQ(loaded.size(), 1);
+}
+
+// Names are bytes: one that is not UTF-8 is dropped and loaded as it is, not as U+FFFD.
+TEST_F(RecentFilesTest, ANameThatIsNotUtf8IsDroppedAndLoadedUnchanged) {
+    const fs::path raw = file("walk\xe9.dat", 3);
+    window.show();
+    QStringList loaded;
+    new gui::FileDrops(
+        &window, [] { return true; }, [&](const QString& path) { loaded << path; });
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded(QByteArray("file://") +
+                                    QByteArray::fromStdString(dir.path().string()).toPercentEncoding("/") +
+                                    "/walk%E9.dat")});
+    auto* box = window.findChild<QLineEdit*>("Text1_0");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &dropped);
+    pumpFor(20);
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(gui::nameBytes(loaded.front()).toStdString(), raw.string());
+    EXPECT_TRUE(recent->load(loaded.front()));
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 3);
 }
 
 // The box keeps its words and its parent; where the file went wrong unfolds under it.

@@ -1,6 +1,10 @@
 #include "gui/sequence_chart_window.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QAction>
@@ -17,14 +21,20 @@
 #include <QToolTip>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <thread>
 
 #include "fakes/form_fixture.h"
+#include "files/sequence_file.h"
 #include "gui/chart_renderer.h"
 #include "gui/main_window.h"
 #include "gui/sequence_chart_widget.h"
+#include "qt/signal_closer.h"
 #include "support/event_loop.h"
 #include "support/form_helpers.h"
+#include "support/sample_stores.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::test {
@@ -263,6 +273,56 @@ TEST_F(ChartWindowTest, SaveImageWritesPngAndSvgOrSaysItCouldNot) {
 
     EXPECT_EQ(save("missing/chart.png"), std::vector<std::string>{"Image Not Saved!"});
     EXPECT_FALSE(QFile::exists(inDir("missing")));
+}
+
+// "Save Image…" and "Save Buffer" write as tolvane-cli -o does: a node stays what it is, a
+// read-only file is kept, and a FIFO that takes nothing or whose reader quits costs no window.
+TEST_F(ChartWindowTest, SavesNeverReplaceANodeNorHangOnAFifo) {
+    // The window's own handling of signals, SIGPIPE ignored among them.
+    gui::SignalCloser closer({});
+    addSteps(2);
+    open();
+    TempDir dir;
+    namespace fs = std::filesystem;
+    auto saveImage = [&](const fs::path& path) {
+        fakes.fileDialog.answers = {path.string()};
+        chartWindow->findChild<QPushButton*>("SaveImage")->click();
+        return fakes.messages.takeTexts();
+    };
+    fs::create_symlink("/dev/null", dir / "null.png");
+    EXPECT_EQ(saveImage(dir / "null.png"), std::vector<std::string>{"Image Saved!"});
+    EXPECT_TRUE(fs::is_symlink(dir / "null.png"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    EXPECT_EQ(saveImage(dir / "fifo.png"), std::vector<std::string>{"Image Not Saved!"});
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
+    { std::ofstream(dir / "locked.png") << "old"; }
+    fs::permissions(dir / "locked.png", fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(saveImage(dir / "locked.png"), std::vector<std::string>{"Image Not Saved!"});
+    EXPECT_EQ(fs::file_size(dir / "locked.png"), 3u);
+
+    // A full flash is far more than a pipe holds.
+    f().replaceStore(storeOfSteps(kFlashBytes / kBytesPerStep));
+    ASSERT_GT(writeSequenceFile(f().data.store).size(), 65536u);
+    auto saveBuffer = [&] {
+        fakes.fileDialog.answers = {(dir / "fifo.png").string()};
+        f().SaveBuffer.click();
+        return fakes.messages.takeTexts();
+    };
+    const int reader = ::open((dir / "fifo.png").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // A reader that takes nothing: the save gives up rather than hold the window for ever.
+    EXPECT_EQ(saveBuffer(), std::vector<std::string>{"Data Not Saved!"});
+    // One that quits after its first bytes.
+    std::thread quitter([reader] {
+        pollfd p{reader, POLLIN, 0};
+        char some[4096];
+        while (::read(reader, some, sizeof some) <= 0) ::poll(&p, 1, 100);
+        ::close(reader);
+    });
+    EXPECT_EQ(saveBuffer(), std::vector<std::string>{"Data Not Saved!"});
+    quitter.join();
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
 }
 
 TEST_F(ChartWindowTest, SaysWhichSequenceTheBoardPlays) {

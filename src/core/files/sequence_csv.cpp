@@ -30,13 +30,32 @@ struct Record {
     std::vector<Field> fields;
 };
 
-// RFC 4180 records: fields between commas, quoted ones with "" for a quote and
-// any line end inside; a record ends at CR LF or LF.
+std::string_view withoutMark(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // the mark some spreadsheets save
+    return bytes;
+}
+
+// What separates the fields: a comma, or the semicolon spreadsheets write in
+// locales whose decimal mark is a comma; told by the header row.
+char separatorOf(std::string_view bytes) {
+    bool quoted = false;
+    int commas = 0;
+    int semicolons = 0;
+    for (const char c : withoutMark(bytes)) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n') break;
+        commas += c == ',';
+        semicolons += c == ';';
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
+// RFC 4180 records: fields between separators, quoted ones with "" for a quote
+// and any line end inside; a record ends at CR LF or LF.
 class CsvReader {
 public:
-    explicit CsvReader(std::string_view bytes) : in_(bytes) {
-        if (in_.starts_with("\xEF\xBB\xBF")) in_.remove_prefix(3);  // the mark some spreadsheets save
-    }
+    explicit CsvReader(std::string_view bytes) : in_(withoutMark(bytes)), separator_(separatorOf(bytes)) {}
 
     // False at the end; on a broken quote, sets `broken` with the line where it started.
     bool next(Record& record, bool& broken) {
@@ -58,7 +77,7 @@ public:
                 continue;
             }
             ++pos_;
-            if (c == ',') {
+            if (c == separator_) {
                 record.fields.push_back(std::move(field));
                 field = {};
             } else if (c == '\n' || (c == '\r' && pos_ < in_.size() && in_[pos_] == '\n')) {
@@ -91,6 +110,7 @@ private:
     }
 
     std::string_view in_;
+    char separator_;
     std::size_t pos_ = 0;
     int line_ = 1;
 };
@@ -116,6 +136,14 @@ bool isEmpty(const Record& r) {
 }
 
 }  // namespace
+
+bool looksLikeCsv(std::string_view bytes) {
+    bytes = withoutMark(bytes);
+    if (bytes.starts_with('"')) bytes.remove_prefix(1);
+    if (!bytes.starts_with("sequence")) return false;
+    bytes.remove_prefix(8);
+    return bytes.starts_with(',') || bytes.starts_with(';') || bytes.starts_with('"');
+}
 
 std::string writeSequenceCsv(const SequenceStore& store) {
     std::string out(kCsvHeader);

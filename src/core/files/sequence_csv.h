@@ -14,9 +14,13 @@ namespace tolvane {
 std::string writeSequenceCsv(const SequenceStore& store);
 
 // Reads what writeSequenceCsv writes, and what a spreadsheet saves of it
-// (quoted fields, LF line ends, the order of the sequences changed). Each
+// (quoted fields and header, ';' between the fields, a UTF-8 byte order mark,
+// LF or CR LF line ends, the order of the sequences changed). Each
 // sequence's steps come in order from 0. Nothing on any error.
 std::optional<SequenceStore> readSequenceCsv(std::string_view bytes, ImportError& error);
+
+// Whether the bytes open with the header row, as a spreadsheet may write it.
+bool looksLikeCsv(std::string_view bytes);
 
 // The header row, by which an import tells a CSV file.
 inline constexpr std::string_view kCsvHeader =

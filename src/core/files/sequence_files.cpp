@@ -26,7 +26,7 @@ bool SequenceFiles::SaveBuffer_Click() {
     if (!path) return false;
     bool saved = false;
     try {
-        saved = writeFileSafely(*path, writeSequenceFile(data_.store)).ok;
+        saved = writeFileSafely(*path, writeSequenceFile(data_.store), windowWriteOptions()).ok;
     } catch (const std::exception&) {
         saved = false;
     }
