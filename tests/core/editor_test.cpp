@@ -2,6 +2,7 @@
 
 #include "fakes/form_fixture.h"
 #include "model/step_line.h"
+#include "support/sample_stores.h"
 
 namespace tolvane::test {
 namespace {
@@ -249,13 +250,22 @@ TEST_F(EditorTest, LoadingAShorterSequenceLeavesTheOldRowsAboveItsCount) {
     EXPECT_EQ(f().data.store.SeqData[1].Positions[2][0], 102);
 }
 
-TEST_F(EditorTest, OffsetCalcRefreshesOnlyTheByteTotal) {
+TEST_F(EditorTest, OffsetCalcRefreshesEveryLabelThatNamesData) {
     addSteps(2);
     f().CommandMoreSeq.click();
     addSteps(1);
-    f().LabelOffset.setCaption("stale");
-    SequenceTransfer{f().ListSequence, f().LabelByte, f().data, fakes.messages, fakes.regional}.OffsetCalc();
-    EXPECT_EQ(f().LabelOffset.caption(), "stale");
+    for (Label* l : {&f().LabelSeq, &f().LabelSeqEmu, &f().CommandOffset, &f().LabelOffset, &f().LabelByte})
+        l->setCaption("stale");
+    SequenceTransfer{f().ListSequence,
+                     {f().LabelSeq, f().LabelSeqEmu, f().CommandOffset, f().LabelOffset, f().LabelByte},
+                     f().data,
+                     fakes.messages,
+                     fakes.regional}
+        .OffsetCalc();
+    EXPECT_EQ(f().LabelSeq.caption(), "Sequence N" + kDeg + " 1");
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 1");
+    EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. 1");
+    EXPECT_EQ(f().LabelOffset.caption(), "28 bytes");
     EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
     EXPECT_EQ(f().data.SeqOffset[1], 28);
 }
@@ -313,8 +323,9 @@ TEST_F(EditorTest, ClearSequenceLeavesTheStoreUntilTheNextTransfer) {
     EXPECT_EQ(f().LabelByte.caption(), "0 bytes");
 }
 
-TEST_F(EditorTest, ClearAllEmptiesEverythingButLeavesSomeLabelsStale) {
+TEST_F(EditorTest, ClearAllEmptiesEverythingAndEveryLabelSaysSo) {
     addSteps(2);
+    f().CommandMoreSeq.click();
     f().CommandMoreSeq.click();
     addSteps(1);
     f().CommandClearAll.click();
@@ -323,9 +334,40 @@ TEST_F(EditorTest, ClearAllEmptiesEverythingButLeavesSomeLabelsStale) {
     EXPECT_EQ(f().data.TotalBytes, 0);
     EXPECT_EQ(f().data.store.SeqStepCount[0], 0);
     EXPECT_EQ(f().LabelSeq.caption(), "Sequence N" + kDeg + " 0");
-    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 1");
-    EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 0");
+    EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. 0");
+    EXPECT_EQ(f().LabelOffset.caption(), "0 bytes");
+    EXPECT_EQ(f().LabelByte.caption(), "0 bytes");
     EXPECT_EQ(step(), "Step N" + kDeg + " ...");
+}
+
+TEST_F(EditorTest, ALoadOrAnUndoLeavesTheLabelsNamingTheCurrentState) {
+    const auto expectLabels = [this](const std::string& what) {
+        SCOPED_TRACE(what);
+        const auto& d = f().data;
+        const std::string seq = std::to_string(d.CurrentSeq);
+        EXPECT_EQ(f().LabelSeq.caption(), "Sequence N" + kDeg + " " + seq);
+        EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " " + seq);
+        EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. " + seq);
+        EXPECT_EQ(f().LabelOffset.caption(), std::to_string(d.SeqOffset[d.CurrentSeq]) + " bytes");
+        EXPECT_EQ(f().LabelByte.caption(), std::to_string(d.TotalBytes) + " bytes");
+    };
+    addSteps(2);
+    for (int i = 0; i < 3; ++i) f().CommandMoreSeq.click();
+    addSteps(4);
+    ASSERT_EQ(f().LabelOffset.caption(), "28 bytes");
+    f().replaceStore(storeOfSteps(5));
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 0");
+    EXPECT_EQ(f().LabelByte.caption(), "70 bytes");
+    expectLabels("load");
+    f().Undo.click();
+    EXPECT_EQ(f().data.CurrentSeq, 3);
+    expectLabels("undo of the load");
+    f().CommandClearAll.click();
+    f().Undo.click();
+    expectLabels("undo of Clear All");
+    f().Redo.click();
+    expectLabels("redo of Clear All");
 }
 
 TEST_F(EditorTest, SetResetBreakTogglesMarkerAndFlag) {

@@ -139,7 +139,7 @@ TEST_F(EmulatorTest, TheTwoEmulatorsExcludeEachOther) {
     fakes.port.written.clear();
     f().CWButtonRealEmu.press();
     EXPECT_EQ(fakes.port.written, (Bytes{3, 0}));
-    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N\u00B0 5");
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N\u00B0 0");
 
     fakes.port.written.clear();
     f().Resetting.click();

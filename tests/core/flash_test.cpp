@@ -432,6 +432,11 @@ TEST_F(FlashTest, ReadBackReplacesTheStoreOnlyWhenItCompletes) {
     EXPECT_EQ(f().ListSequence.ListCount(), 3);
     EXPECT_EQ(f().data.CurrentSeq, 0);
     EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 0");
+    // The panels name what "Real Emu" would now play, and the table's figures.
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N\u00B0 0");
+    EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. 0");
+    EXPECT_EQ(f().LabelOffset.caption(), "0 bytes");
+    EXPECT_EQ(f().LabelByte.caption(), "112 bytes");
     EXPECT_FALSE(f().ProgressBarFlash.visible());
     expectIdleLink();
 }
@@ -557,6 +562,25 @@ TEST_F(FlashTest, OverflowThenAbortKeepsTheStepsThatArrived) {
         EXPECT_EQ(f().data.store.SeqData[1].Positions[0][0], 2);
         expectIdleLink();
     }
+}
+
+TEST_F(FlashTest, ClearingTheDebugBoxAfterOverflowLeavesNothingForAbortToKeep) {
+    load({1});
+    Bytes image;
+    for (int j = 0; j < 3; ++j) {
+        auto r = record(static_cast<std::uint8_t>(j), 0, 5);
+        image.insert(image.end(), r.begin(), r.end());
+    }
+    Bytes r = readReply({2, 1}, image, 30000);
+    reply(Bytes(r.begin(), r.begin() + 66));
+    reply(Bytes(r.begin() + 66, r.end()));
+    script.push_back([this] { f().Echo.click(); });
+    abort();
+    f().CommandRead.click();
+    EXPECT_EQ(f().Echo.text(), "");
+    EXPECT_EQ(texts(), std::vector<std::string>{"Reading Error!"});
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 1);
+    expectIdleLink();
 }
 
 }  // namespace

@@ -412,7 +412,12 @@ TEST_F(InterpolationTest, NumberBelowOneChangesNothing) {
     f().ListSequence.setListIndex(0);
     const auto before = lines();
     // Values the dialog's box never gives, straight to the algorithm.
-    SequenceTransfer transfer{f().ListSequence, f().LabelByte, f().data, fakes.messages, fakes.regional};
+    SequenceTransfer transfer{
+        f().ListSequence,
+        {f().LabelSeq, f().LabelSeqEmu, f().CommandOffset, f().LabelOffset, f().LabelByte},
+        f().data,
+        fakes.messages,
+        fakes.regional};
     Breakpoints breaks{f().ListSequence, f().data};
     Interpolation interpolation{f().ListSequence, f().LabelStep,  transfer,
                                 breaks,           fakes.messages, fakes.regional};

@@ -197,12 +197,16 @@ private:
     BoardLink link_{platform_.port};
     EditorControls editorControls_{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
                                    LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
-    SequenceTransfer sequenceTransfer_{ListSequence, LabelByte, data, platform_.messages, platform_.regional};
+    SequenceTransfer sequenceTransfer_{ListSequence,
+                                       {LabelSeq, LabelSeqEmu, CommandOffset, LabelOffset, LabelByte},
+                                       data,
+                                       platform_.messages,
+                                       platform_.regional};
     Breakpoints breakpoints_{ListSequence, data};
     BoardWait boardWait_{transfer, platform_.pump, link_};
     PortSelection portSelection_{ComboPort, platform_.port, platform_.messages};
     ReceiveHandler receiveHandler_{platform_.port, transfer, Echo, platform_.pump};
-    DebugPanel debugPanel_{platform_.port, Echo};
+    DebugPanel debugPanel_{platform_.port, Echo, transfer};
     LiveControl liveControl_{CWSlide1,
                              Text1,
                              {CWButtonMainOnOff, CWButtonRealEmu, CWButtonEmuPC},
@@ -219,7 +223,7 @@ private:
                                  sequenceTransfer_,  breakpoints_,
                                  navigation_,        platform_.fileDialog,
                                  platform_.messages, platform_.regional};
-    EditHistory history_{editorControls_, LabelByte, data, sequenceTransfer_};
+    EditHistory history_{editorControls_, data, sequenceTransfer_};
     StepClipboard stepClipboard_{editorControls_,    data,
                                  sequenceTransfer_,  breakpoints_,
                                  stepEntry_,         platform_.clipboard,

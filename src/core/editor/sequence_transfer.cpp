@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/editor_controls.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
 
@@ -61,10 +62,19 @@ void SequenceTransfer::OffsetCalc() {
         data_.SeqOffset[s] = data_.store.SeqStepCount[s] == 0 ? 0 : below;
         below += data_.store.SeqStepCount[s] * kBytesPerStep;
     }
-    LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
+    showDataLabels();
     if (data_.TotalBytes > kFlashBytes)
         messages_.information("Program", "Out of memory: too many steps. Max # of bytes is " +
                                              std::to_string(kFlashBytes) + "!");
+}
+
+void SequenceTransfer::showDataLabels() {
+    const std::string seq = std::to_string(data_.CurrentSeq);
+    labels_.LabelSeq.setCaption(kSequenceCaption + seq);
+    labels_.LabelSeqEmu.setCaption(kSequenceCaption + seq);
+    labels_.CommandOffset.setCaption(kOffsetCaption + seq);
+    labels_.LabelOffset.setCaption(std::to_string(data_.SeqOffset[data_.CurrentSeq]) + " bytes");
+    labels_.LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
 }
 
 void SequenceTransfer::ListToBuffer() { linesToBuffer(0, ListSequence.ListCount()); }

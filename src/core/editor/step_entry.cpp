@@ -74,8 +74,7 @@ void StepEntry::ListSequence_DblClick() {
 
 void StepEntry::showListLabels() {
     ui_.LabelStep.setCaption(kStepCaption + std::to_string(ui_.ListSequence.ListIndex()));
-    ui_.CommandOffset.setCaption(kOffsetCaption + std::to_string(data_.CurrentSeq));
-    ui_.LabelOffset.setCaption(std::to_string(data_.SeqOffset[data_.CurrentSeq]) + " bytes");
+    transfer_.showDataLabels();
 }
 
 }  // namespace tolvane
