@@ -313,6 +313,28 @@ TEST_F(FlashTest, ProgrammingStoresTheListFirstAndRefusesAnImageOverBudget) {
     EXPECT_TRUE(script.empty());
 }
 
+// A real message box runs the event loop, so what it shows between the erase
+// and the programming must not open the line to the other senders.
+TEST_F(FlashTest, ProgrammingHoldsTheLineFromItsEraseToItsEnding) {
+    load({3});
+    std::vector<std::pair<std::string, Transfer>> seen;
+    fakes.messages.whileShown = [&](const std::string& text) {
+        seen.emplace_back(text, f().transfer.running);
+        EXPECT_EQ(f().transferRunning(), f().transfer.running != Transfer::None) << text;
+        EXPECT_FALSE(f().sendToBoard({board::kEmuStopFrame})) << text;
+    };
+    reply({255});
+    reply({255});
+    f().CommandFlash.click();
+    fakes.messages.whileShown = nullptr;
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::string, Transfer>>{{"Data Flash Erased", Transfer::Erase},
+                                                             {"Data Flash Programmed!", Transfer::Program}}));
+    EXPECT_EQ(sent().size(), 1u + 67 + 42);
+    texts();
+    expectIdleLink();
+}
+
 TEST_F(FlashTest, NothingElseReachesTheLineWhileATransferRuns) {
     script.push_back([this] {
         f().CWSlide1[3].setValue(10);

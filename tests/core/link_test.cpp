@@ -290,7 +290,7 @@ TEST_F(LinkTest, TheWaitEndsOnTheReplyTheAbortOrTheLostLink) {
         if (!fakes.port.open) f().ComboPort.choose(0);
         f().transfer = {};
         f().transfer.running = Transfer::Erase;
-        BoardLink link{fakes.port};
+        BoardLink link{fakes.port, f().transfer};
         BoardWait wait{f().transfer, fakes.pump, link};
         int passes = 0;
         fakes.pump.onPump = [&] {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct FakeMessages : MessageBoxes {
     };
     void information(const std::string& title, const std::string& text) override {
         shown.push_back({title, text});
+        // A real box runs the event loop while it is up.
+        if (whileShown) whileShown(text);
     }
     void informationWithDetails(const std::string& title, const std::string& text,
                                 const std::string& detailText) override {
@@ -36,6 +39,7 @@ struct FakeMessages : MessageBoxes {
         return out;
     }
     std::vector<Shown> shown;
+    std::function<void(const std::string&)> whileShown;
     // The details of each box that had some, in order.
     std::vector<std::string> details;
 };

@@ -194,7 +194,7 @@ public:
 
 private:
     Platform& platform_;
-    BoardLink link_{platform_.port};
+    BoardLink link_{platform_.port, transfer};
     EditorControls editorControls_{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
                                    LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
     SequenceTransfer sequenceTransfer_{ListSequence,

@@ -22,9 +22,9 @@ void FlashTransfers::finish(TransferOutcome outcome, bool flashChanged) {
     lastEnd_ = {outcome, flashChanged, transfer_.wrongAnswer};
 }
 
-std::optional<TransferOutcome> FlashTransfers::startTransfer() {
+std::optional<TransferOutcome> FlashTransfers::startTransfer(Transfer first) {
     if (io_.link.transferRunning()) return TransferOutcome::Busy;
-    io_.link.beginTransfer();
+    transfer_.running = first;
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(false);
     for (Control* c : ui_.senders) c->setHeld(true);
     transfer_.wrongAnswer.reset();
@@ -61,7 +61,6 @@ void FlashTransfers::endTransfer(bool dropWaiting) {
         io_.port.setInputLen(0);
     normalReceive(io_.port);
     ui_.Command1.setEnabled(false);
-    io_.link.endTransfer();
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(true);
     for (Control* c : ui_.senders) c->setHeld(false);
 }
@@ -103,7 +102,7 @@ void FlashTransfers::CommandErase_Click() {
         tell("No Connection Available!");
         return finish(TransferOutcome::NoConnection);
     }
-    if (const auto refused = startTransfer()) return finish(*refused);
+    if (const auto refused = startTransfer(Transfer::Erase)) return finish(*refused);
     const TransferOutcome outcome = erase();
     endTransfer(false);
     finish(outcome, outcome != TransferOutcome::Aborted);
@@ -119,7 +118,6 @@ TransferOutcome FlashTransfers::erase() {
     io_.link.sendTransferByte(board::kEraseFrame);
     ui_.Command1.setEnabled(true);
     const WaitEnd end = io_.wait.waitForBoard();
-    transfer_.running = Transfer::None;
     transfer_.BoardAck = false;
     transfer_.AbortRequested = false;
     if (end == WaitEnd::Reply) {
@@ -140,7 +138,7 @@ void FlashTransfers::CommandFlash_Click() {
     // The board gets what the list shows, and storing it shows the budget message when over.
     if (hooks_.storeShownSequence) hooks_.storeShownSequence();
     if (data_.TotalBytes > kFlashBytes) return finish(TransferOutcome::OverBudget);
-    if (const auto refused = startTransfer()) return finish(*refused);
+    if (const auto refused = startTransfer(Transfer::Erase)) return finish(*refused);
     ui_.Echo.setText("");
     // No image goes to a flash that was not erased.
     const TransferOutcome erased = erase();
@@ -220,7 +218,7 @@ void FlashTransfers::CommandRead_Click() {
         tell("No Connection Available!");
         return finish(TransferOutcome::NoConnection);
     }
-    if (const auto refused = startTransfer()) return finish(*refused);
+    if (const auto refused = startTransfer(Transfer::Read)) return finish(*refused);
     finish(readBack());
 }
 
