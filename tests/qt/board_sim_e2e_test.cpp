@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLockFile>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -121,6 +122,19 @@ TEST_F(BoardSimTest, AFailedOpenLeavesTheChoiceOpen) {
     EXPECT_TRUE(form->ComboPort.enabled());
     EXPECT_EQ(texts(),
               std::vector<std::string>{"Impossible to open Comm1 (" + missing + "): no such device!"});
+}
+
+TEST_F(BoardSimTest, ANumberAnotherProgramStillHoldsLockedIsNotHandedOut) {
+    startSim();
+    const QString taken = sim->device();
+    // The lock a program keeps for a moment after its device's number is free.
+    QLockFile lock(BoardSimProcess::serialLockFile(taken));
+    ASSERT_TRUE(lock.tryLock(0));
+    closeBeforeTheSimGoes();
+    sim.reset();
+    startSim();
+    EXPECT_NE(sim->device(), taken);
+    open();
 }
 
 TEST_F(BoardSimTest, AFullStoreProgrammedAndReadBackSavesTheSameFile) {
