@@ -129,18 +129,28 @@ TEST_F(EditorTest, StepTimeAboveWhatTheStoreHoldsIsRefused) {
     f().ListSequence.setListIndex(0);
     f().CommandBrk.click();
     const auto before = lines();
-    f().CWNumEditTimeStep.setValue(32780);
-    for (CommandButton* b : {&f().CommandAdd, &f().CommandReplace}) {
-        fakes.messages.shown.clear();
-        b->click();
-        EXPECT_EQ(fakes.messages.shown,
-                  (std::vector{msg("Program", "Impossible add this step, max Step Duration is 32767 ms!")}));
-        EXPECT_EQ(lines(), before);
-        EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
+    // The first value past the store's range, and one the arrows reach.
+    for (double ms : {32768.0, 32780.0}) {
+        f().CWNumEditTimeStep.setValue(ms);
+        for (CommandButton* b : {&f().CommandAdd, &f().CommandReplace}) {
+            SCOPED_TRACE(std::to_string(ms) + " " + b->caption());
+            fakes.messages.shown.clear();
+            b->click();
+            EXPECT_EQ(
+                fakes.messages.shown,
+                (std::vector{msg("Program", "Impossible add this step, max Step Duration is 32767 ms!")}));
+            EXPECT_EQ(lines(), before);
+            EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
+        }
     }
     f().CWNumEditTimeStep.setValue(32760);
     f().CommandAdd.click();
     EXPECT_EQ(f().data.store.SeqData[0].Durations[1], 32760);
+    fakes.messages.shown.clear();
+    f().CWNumEditTimeStep.setValue(32767);
+    f().CommandAdd.click();
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    EXPECT_EQ(f().data.store.SeqData[0].Durations[2], 32767);
 }
 
 TEST_F(EditorTest, RemoveSelectsTheFollowingLineOrTheNewLast) {

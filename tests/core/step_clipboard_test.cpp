@@ -135,6 +135,8 @@ TEST_F(StepClipboardTest, TextThatCannotBePastedChangesNothing) {
         {"a good line, then a bad one", fileLine(1, 100) + "x\n", 3, format},
         {"a step too long", fileLine(1, 100) + fileLine(2, 40000), 3,
          "Impossible add this step, max Step Duration is 32767 ms!"},
+        {"a step 1 ms too long", fileLine(1, 100) + fileLine(2, 32768), 3,
+         "Impossible add this step, max Step Duration is 32767 ms!"},
         {"more lines than a sequence holds", tooMany, 3,
          "Impossible add other lines, max # of lines is 256!"},
         {"more lines than fit after the others", fileLine(1, 100) + fileLine(2, 100), kSteps - 1,
