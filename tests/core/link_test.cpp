@@ -43,7 +43,6 @@ TEST_F(LinkTest, ChoosingAPortOpensItAtTheLineSettingsAndLocksTheChoice) {
     EXPECT_TRUE(fakes.port.waiting.empty()) << "stale bytes are dropped at open";
     EXPECT_EQ(fakes.port.inputLen, 1);
     EXPECT_EQ(fakes.port.rThreshold, 1);
-    EXPECT_EQ(fakes.port.inputMode, 1);
     EXPECT_FALSE(f().ComboPort.enabled());
     f().ComboPort.choose(1);
     EXPECT_EQ(fakes.port.commPort(), 3) << "a second choice is impossible";

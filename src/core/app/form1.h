@@ -67,9 +67,6 @@ public:
     // unsaved changes. False when the program is to run on. During a
     // transfer nothing asks: the changes go to the autosave.
     bool confirmClose();
-    // Ends the program at once, asking nothing (a signal, closing during a
-    // transfer); unsaved changes go to the autosave first.
-    void endWithoutAsking();
     // Writes the autosave now when there are unsaved changes; false when they could not be kept.
     bool autosaveNow() { return unsavedWork_.autosaveNow(); }
     // At start, once the window shows: offers what an earlier run left unsaved.

@@ -8,7 +8,6 @@
 namespace tolvane {
 
 void ReceiveHandler::MSComm1_OnComm() {
-    if (MSComm1.commEvent() != SerialPort::kCommEventReceive) return;
     if (drained()) return;
     if (transfer_.takesAcknowledgements()) {
         acknowledgement();
