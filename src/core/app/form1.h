@@ -144,7 +144,7 @@ public:
     std::array<TextBox, 2 * kChannels> Text1;
     CommandButton CommandUpdate{"Reset"};
     Label Label1{"Step Duration"};
-    NumEdit CWNumEditTimeStep{20, 1000000, 20, 500, " ms"};
+    NumEdit CWNumEditTimeStep{kDurationUnitMs, kMaxStepTimeEntryMs, kDurationUnitMs, 500, " ms"};
 
     Frame FrameBuffEdit{"Buffer Editing"};
     CommandButton CommandAdd{"Add"};

@@ -13,7 +13,7 @@ namespace tolvane {
 
 namespace {
 // Durations are shared out in multiples of this many ms.
-constexpr double kTimeGrid = 20;
+constexpr double kTimeGrid = kDurationUnitMs;
 }  // namespace
 
 Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
@@ -68,9 +68,10 @@ Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
         std::string line;
         const double f = static_cast<double>(n - i) / (n + 1);
         for (int j = 0; j < kChannels; ++j) {
-            const double x = ((b->angles[j] - a->angles[j]) * f + a->angles[j]) * 2;
+            // Rounded to a whole position, shown again as its angle.
+            const double x = ((b->angles[j] - a->angles[j]) * f + a->angles[j]) * kPositionsPerDegree;
             const double r = roundHalfEven(x);
-            line += formatNumber(r / 2, sep);
+            line += formatNumber(angleOf(r + kMiddlePosition), sep);
             line += kDegreeSuffix;
             line += '\t';
         }

@@ -21,7 +21,7 @@ void LiveControl::CWSlide1_ValueChanged(int Index, int Value) {
     const std::string sep = regional_.decimalSeparator();
     const int offset = Value - kMiddlePosition;
     Text1[Index].setText(formatNumber(offset, sep));
-    Text1[Index + kChannels].setText(formatNumber(offset * 64.0 / 128.0, sep) + std::string(kDegreeSuffix));
+    Text1[Index + kChannels].setText(formatNumber(angleOf(Value), sep) + std::string(kDegreeSuffix));
 }
 
 void LiveControl::Text1_KeyPress(int Index, int& KeyAscii) {
