@@ -2,6 +2,7 @@
 
 #include "fakes/form_fixture.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 #include "support/sample_stores.h"
 
 namespace tolvane::test {
@@ -116,8 +117,7 @@ TEST_F(EditorTest, FullListRefusesAddAndReplace) {
     for (CommandButton* b : {&f().CommandAdd, &f().CommandReplace}) {
         fakes.messages.shown.clear();
         b->click();
-        EXPECT_EQ(fakes.messages.shown,
-                  (std::vector{msg("Program", "Impossible add other lines, max # of lines is 256!")}));
+        EXPECT_EQ(fakes.messages.shown, (std::vector{msg(texts::kProgram, texts::tooManyLines())}));
         EXPECT_EQ(lines(), marked);
         EXPECT_EQ(f().data.EditBuffer[10][kBreakRow], 1);
         EXPECT_EQ(f().data.store.SeqStepCount[0], 256);
@@ -136,9 +136,7 @@ TEST_F(EditorTest, StepTimeAboveWhatTheStoreHoldsIsRefused) {
             SCOPED_TRACE(std::to_string(ms) + " " + b->caption());
             fakes.messages.shown.clear();
             b->click();
-            EXPECT_EQ(
-                fakes.messages.shown,
-                (std::vector{msg("Program", "Impossible add this step, max Step Duration is 32767 ms!")}));
+            EXPECT_EQ(fakes.messages.shown, (std::vector{msg(texts::kProgram, texts::stepTooLong())}));
             EXPECT_EQ(lines(), before);
             EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
         }
@@ -309,7 +307,7 @@ TEST_F(EditorTest, BudgetWarningFromTheFirstStepPastTheFlash) {
     // 1717 steps wait in other sequences; the editor adds the rest.
     for (int s = 1; s <= 6; ++s) f().data.store.SeqStepCount[s] = 256;
     f().data.store.SeqStepCount[7] = 181;
-    const auto warning = msg("Program", "Out of memory: too many steps. Max # of bytes is 24064!");
+    const auto warning = msg(texts::kProgram, texts::outOfMemory());
     addSteps(1);
     EXPECT_EQ(f().data.TotalBytes, 24052);
     EXPECT_TRUE(fakes.messages.shown.empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/form_fixture.h"
+#include "model/user_texts.h"
 
 namespace tolvane::test {
 namespace {
@@ -166,7 +167,7 @@ TEST_F(EmulatorTest, WithoutAPortBothTogglesSayItOnceAndStayOff) {
         t->press();
         EXPECT_FALSE(t->value());
         ASSERT_EQ(fakes.messages.shown.size(), 1u);
-        EXPECT_EQ(fakes.messages.shown[0].text, "No Connection Available!");
+        EXPECT_EQ(fakes.messages.shown[0].text, texts::kNoConnection);
     }
     EXPECT_FALSE(fakes.timer.running());
     EXPECT_TRUE(fakes.port.written.empty());

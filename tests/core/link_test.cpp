@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/form_fixture.h"
+#include "model/user_texts.h"
 
 namespace tolvane::test {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(LinkTest, ALostDeviceIsToldOnceAndThePortCanBeChosenAgain) {
     f().CWButtonMainOnOff.press();
     EXPECT_TRUE(fakes.port.written.empty());
     EXPECT_FALSE(f().CWButtonMainOnOff.value());
-    EXPECT_EQ(fakes.messages.shown.back().text, "No Connection Available!");
+    EXPECT_EQ(fakes.messages.shown.back().text, texts::kNoConnection);
 
     f().ComboPort.choose(0);
     EXPECT_TRUE(fakes.port.open);
@@ -250,7 +251,7 @@ TEST_F(LinkTest, IdleBytesGoToEchoAndWrongAcknowledgementsShowError) {
         f().transfer = {};
         f().transfer.running = running;
         fakes.port.receive({0});
-        EXPECT_EQ(f().Echo.text(), "Error!");
+        EXPECT_EQ(f().Echo.text(), texts::kEchoError);
         EXPECT_FALSE(f().transfer.BoardAck);
         fakes.port.receive({255});
         EXPECT_TRUE(f().transfer.BoardAck);

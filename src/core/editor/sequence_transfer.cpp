@@ -7,6 +7,7 @@
 #include "editor/editor_controls.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
@@ -63,9 +64,7 @@ void SequenceTransfer::OffsetCalc() {
         below += data_.store.SeqStepCount[s] * kBytesPerStep;
     }
     showDataLabels();
-    if (data_.TotalBytes > kFlashBytes)
-        messages_.information("Program", "Out of memory: too many steps. Max # of bytes is " +
-                                             std::to_string(kFlashBytes) + "!");
+    if (data_.TotalBytes > kFlashBytes) messages_.information(texts::kProgram, texts::outOfMemory());
 }
 
 void SequenceTransfer::showDataLabels() {

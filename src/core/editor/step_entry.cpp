@@ -4,20 +4,19 @@
 
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
 bool StepEntry::addStep() {
     ListBox& list = ui_.ListSequence;
     if (list.ListCount() >= kSteps) {
-        messages_.information(
-            "Program", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
+        messages_.information(texts::kProgram, texts::tooManyLines());
         return false;
     }
     const double duration = ui_.CWNumEditTimeStep.value();
     if (duration > kMaxStoredDuration) {
-        messages_.information("Program", "Impossible add this step, max Step Duration is " +
-                                             std::to_string(kMaxStoredDuration) + " ms!");
+        messages_.information(texts::kProgram, texts::stepTooLong());
         return false;
     }
     breaks_.ResetBreakPoints();

@@ -8,6 +8,7 @@
 #include "model/constants.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
@@ -47,14 +48,13 @@ Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
     const double D = a->duration;
 
     if (D / (n + 1) < kTimeGrid) {
-        messages_.information("Note", "Number of Steps too high for selected Step Time!");
+        messages_.information(texts::kNote, texts::kTooManyStepsForStepTime);
         giveBack();
         return Outcome::StayOpen;
     }
     // The buffer and the store hold no more steps than this.
     if (ListSequence.ListCount() + n > kSteps) {
-        messages_.information(
-            "Note", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
+        messages_.information(texts::kNote, texts::tooManyLines());
         giveBack();
         return Outcome::StayOpen;
     }

@@ -5,6 +5,7 @@
 #include "link/board_protocol.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
@@ -75,7 +76,7 @@ void LiveControl::CommandStop_Click() { link_.sendFrame({board::kControlOffFrame
 void LiveControl::CWButtonMainOnOff_ValueChanged(bool Value) {
     if (!link_.PortOpen()) {
         // Setting it back off runs this handler again; the message shows once.
-        if (Value) messages_.information("Program", "No Connection Available!");
+        if (Value) messages_.information(texts::kProgram, texts::kNoConnection);
         toggles_.CWButtonMainOnOff.setValue(false);
         return;
     }

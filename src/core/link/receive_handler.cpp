@@ -4,6 +4,7 @@
 
 #include "link/board_protocol.h"
 #include "link/board_wait.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
@@ -38,7 +39,7 @@ void ReceiveHandler::acknowledgement() {
         transfer_.BoardAck = true;
     } else {
         transfer_.wrongAnswer = bytes.front();
-        Echo.setText("Error!");
+        Echo.setText(texts::kEchoError);
     }
 }
 
