@@ -24,7 +24,8 @@ inline constexpr const char* kReadingError = "Reading Error!";
 inline constexpr const char* kNothingToRead = "Nothing to Read!";
 inline constexpr const char* kFlashCorrupted = "Impossible to Load Sequences! Flash memory corrupted.";
 inline constexpr const char* kNoAnswer = "No Answer from the Board!";
-inline constexpr const char* kBoardNotReady = "Board Not Ready! It keeps sending; try again once it is quiet.";
+inline constexpr const char* kBoardNotReady =
+    "Board Not Ready! It keeps sending; try again once it is quiet.";
 // What the debug box shows besides the bytes.
 inline constexpr const char* kEchoError = "Error!";
 inline constexpr const char* kEchoOverflow = "Overflow!";
