@@ -11,6 +11,7 @@
 #include "files/sequence_file.h"
 #include "link/board_protocol.h"
 #include "link/flash_image.h"
+#include "model/user_texts.h"
 #include "qt/comm_port_map.h"
 #include "robot/limit_check.h"
 #include "robot/profile_file.h"
@@ -285,15 +286,15 @@ QString BoardSession::failureText(const TransferEnd& end) const {
             return text;
         }
         case O::ReadingError:
-            return "Reading Error!";
+            return texts::kReadingError;
         case O::FlashCorrupted:
             return "The board's flash is erased or corrupted: its table is not one programming writes.";
         case O::Aborted:
-            return "Operation Aborted!";
+            return texts::kOperationAborted;
         case O::OverBudget:
             return QStringLiteral("Too many steps for the board's flash: at most %1 bytes.").arg(kFlashBytes);
         case O::NoConnection:
-            return "No Connection Available!";
+            return texts::kNoConnection;
         case O::Busy:
             return "Another transfer is under way.";
         case O::None:

@@ -14,8 +14,8 @@ namespace tolvane::gui {
 
 namespace {
 
-constexpr double kMinAngle = -64.0;
-constexpr double kMaxAngle = 63.5;
+constexpr double kMinAngle = angleOf(0);
+constexpr double kMaxAngle = angleOf(kMaxPosition);
 constexpr double kTickEvery = 16.0;
 constexpr double kCellGap = 8.0;
 

@@ -94,7 +94,7 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
                    QString::number(pos));
     }
     for (int angle : ChartGeometry::kAngleTicks) {
-        const int y = px(g.yOf(kMiddlePosition + 2 * angle));
+        const int y = px(g.yOf(kMiddlePosition + kPositionsPerDegree * angle));
         p.drawLine(plot.right(), y, plot.right() + kTick, y);
         p.drawText(QRect(plot.right() + kTick + 3, y - h / 2, 200, h), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::number(angle) + QStringLiteral(" \u00B0"));

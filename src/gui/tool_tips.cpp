@@ -34,7 +34,9 @@ const QHash<QString, QString>& mainWindowTips() {
         {"Angle", "Angle of the servo in degrees"},
         {"CommandUpdate", "Centres all twelve sliders"},
         {"Label1", "How long a step added or replaced lasts"},
-        {"CWNumEditTimeStep", "How long a step added or replaced lasts, 20 to 1000000 ms"},
+        {"CWNumEditTimeStep", QStringLiteral("How long a step added or replaced lasts, %1 to %2 ms")
+                                  .arg(kDurationUnitMs)
+                                  .arg(kMaxStepTimeEntryMs)},
         {"CommandAdd", "Adds the sliders' positions and the step duration as a step after the selected one"},
         {"CommandRem", "Removes the selected step"},
         {"CommandReplace", "Replaces the selected step by the sliders' positions and the step duration"},

@@ -187,10 +187,7 @@ bool QtSerialPort::waitForWritten(int milliseconds) {
 void QtSerialPort::raiseReceiveEvents() {
     receive_.raise([this] { return rThreshold_; },
                    [this] { return port_.isOpen() && onComm ? port_.bytesAvailable() : 0; },
-                   [this] {
-                       commEvent_ = kCommEventReceive;
-                       onComm();
-                   });
+                   [this] { onComm(); });
 }
 
 }  // namespace tolvane::gui

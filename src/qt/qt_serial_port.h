@@ -25,7 +25,6 @@ public:
     void setSettings(const std::string& settings) override;
     bool portOpen() const override { return port_.isOpen(); }
     void setPortOpen(bool open) override;
-    void setInputMode(int) override {}
     void setInputLen(int bytes) override { inputLen_ = bytes; }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override { return static_cast<int>(port_.bytesAvailable()); }
@@ -37,7 +36,6 @@ public:
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;
-    int commEvent() const override { return commEvent_; }
 
     // CommN opens this device for the rest of the run, whatever the system
     // lists; a pseudo-terminal, which is never listed, can stand in this way.
@@ -58,7 +56,6 @@ private:
     std::int16_t commPort_ = 1;
     int inputLen_ = 0;
     int rThreshold_ = 0;
-    int commEvent_ = 0;
     ReceiveEvents receive_;
     // When the line has carried every byte handed over so far.
     std::chrono::steady_clock::time_point lineFreeAt_{};

@@ -37,11 +37,6 @@ void RoutingPort::setPortOpen(bool open) {
     active().setPortOpen(open);
 }
 
-void RoutingPort::setInputMode(int mode) {
-    real_.setInputMode(mode);
-    simulated_.setInputMode(mode);
-}
-
 void RoutingPort::setInputLen(int bytes) {
     real_.setInputLen(bytes);
     simulated_.setInputLen(bytes);

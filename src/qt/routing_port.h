@@ -19,7 +19,6 @@ public:
     bool portOpen() const override { return active().portOpen(); }
     void setPortOpen(bool open) override;
     PortFailure lastFailure() const override { return active().lastFailure(); }
-    void setInputMode(int mode) override;
     void setInputLen(int bytes) override;
     std::vector<std::uint8_t> input() override { return active().input(); }
     int inBufferCount() const override { return active().inBufferCount(); }
@@ -27,7 +26,6 @@ public:
     void setInBufferCount(int count) override { active().setInBufferCount(count); }
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override { active().output(bytes); }
-    int commEvent() const override { return active().commEvent(); }
 
 private:
     SerialPort& route(std::int16_t port) const { return port == simulatedPort_ ? simulated_ : real_; }

@@ -153,10 +153,7 @@ void SimulatedPort::loseLink() {
 
 void SimulatedPort::raiseReceiveEvents() {
     receive_.raise([this] { return rThreshold_; }, [this] { return open_ && onComm ? inBufferCount() : 0; },
-                   [this] {
-                       commEvent_ = kCommEventReceive;
-                       onComm();
-                   });
+                   [this] { onComm(); });
 }
 
 }  // namespace tolvane::gui

@@ -36,7 +36,6 @@ public:
     bool portOpen() const override { return open_; }
     void setPortOpen(bool open) override;
     PortFailure lastFailure() const override { return failure_; }
-    void setInputMode(int) override {}
     void setInputLen(int bytes) override { inputLen_ = bytes; }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override { return static_cast<int>(waiting_.size()); }
@@ -45,7 +44,6 @@ public:
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;
-    int commEvent() const override { return commEvent_; }
 
     std::int16_t answeredPort() const { return answeredPort_; }
     // Settings and faults may be changed here at any time; the board reads
@@ -87,7 +85,6 @@ private:
     std::size_t capacity_ = kMinInBufferSize;
     int inputLen_ = 0;
     int rThreshold_ = 0;
-    int commEvent_ = 0;
     ReceiveEvents receive_;
     std::uint64_t framesLogged_ = 0;
 };

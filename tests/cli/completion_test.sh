@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The bash completion offers tolvane-cli's commands and, for each, the options
 # its own --help lists, the ports for --port and the formats for --format.
-# Arguments: tolvane-cli, the completion script.
+# The CommN names it offers, and those the manual and the README name, are
+# the ones the program has, as tolvane-cli --help says.
+# Arguments: tolvane-cli, the completion script, then the documents that name CommN.
 set -uo pipefail
 cli=$1
 source "$2"
+shift 2
+documents=("$@")
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
@@ -27,7 +31,15 @@ commands=$("$cli" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z]*\) .*/\1/p' | s
 expect "tolvane-cli " "$commands"
 expect "tolvane-cli ex" "export "
 expect "tolvane-cli export f.dat --format " "c csv json "
-expect "tolvane-cli erase --port Comm" "Comm1 Comm2 Comm3 Comm4 Comm5 Comm6 Comm7 Comm8 "
+ports=$("$cli" --help | sed -n 's/.*Comm1 to Comm\([0-9]*\).*/\1/p' | head -n1)
+[[ -n $ports ]] || fail "tolvane-cli --help names no last CommN"
+expect "tolvane-cli erase --port Comm" "$(for n in $(seq 1 "${ports:-0}"); do printf 'Comm%d\n' "$n"; done | sort | tr '\n' ' ')"
+for document in "${documents[@]}"; do
+    while read -r last; do
+        [[ $last == "$ports" ]] || fail "$document names Comm1 to Comm$last; the program has Comm1 to Comm$ports"
+    done < <(grep -o 'Comm1 to Comm[0-9]*' "$document" | sed 's/.*Comm//')
+    grep -q "Comm1 to Comm" "$document" || fail "$document no longer names the CommN range"
+done
 expect "tolvane-cli play 1" "1 10 11 12 13 14 15 "
 expect "tolvane-cli help ex" "export "
 expect "tolvane-cli erase -p Comm" "Comm1 Comm2 Comm3 Comm4 Comm5 Comm6 Comm7 Comm8 "

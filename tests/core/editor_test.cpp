@@ -2,6 +2,8 @@
 
 #include "fakes/form_fixture.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
+#include "support/sample_stores.h"
 
 namespace tolvane::test {
 namespace {
@@ -115,8 +117,7 @@ TEST_F(EditorTest, FullListRefusesAddAndReplace) {
     for (CommandButton* b : {&f().CommandAdd, &f().CommandReplace}) {
         fakes.messages.shown.clear();
         b->click();
-        EXPECT_EQ(fakes.messages.shown,
-                  (std::vector{msg("Program", "Impossible add other lines, max # of lines is 256!")}));
+        EXPECT_EQ(fakes.messages.shown, (std::vector{msg(texts::kProgram, texts::tooManyLines())}));
         EXPECT_EQ(lines(), marked);
         EXPECT_EQ(f().data.EditBuffer[10][kBreakRow], 1);
         EXPECT_EQ(f().data.store.SeqStepCount[0], 256);
@@ -128,18 +129,26 @@ TEST_F(EditorTest, StepTimeAboveWhatTheStoreHoldsIsRefused) {
     f().ListSequence.setListIndex(0);
     f().CommandBrk.click();
     const auto before = lines();
-    f().CWNumEditTimeStep.setValue(32780);
-    for (CommandButton* b : {&f().CommandAdd, &f().CommandReplace}) {
-        fakes.messages.shown.clear();
-        b->click();
-        EXPECT_EQ(fakes.messages.shown,
-                  (std::vector{msg("Program", "Impossible add this step, max Step Duration is 32767 ms!")}));
-        EXPECT_EQ(lines(), before);
-        EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
+    // The first value past the store's range, and one the arrows reach.
+    for (double ms : {32768.0, 32780.0}) {
+        f().CWNumEditTimeStep.setValue(ms);
+        for (CommandButton* b : {&f().CommandAdd, &f().CommandReplace}) {
+            SCOPED_TRACE(std::to_string(ms) + " " + b->caption());
+            fakes.messages.shown.clear();
+            b->click();
+            EXPECT_EQ(fakes.messages.shown, (std::vector{msg(texts::kProgram, texts::stepTooLong())}));
+            EXPECT_EQ(lines(), before);
+            EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1);
+        }
     }
     f().CWNumEditTimeStep.setValue(32760);
     f().CommandAdd.click();
     EXPECT_EQ(f().data.store.SeqData[0].Durations[1], 32760);
+    fakes.messages.shown.clear();
+    f().CWNumEditTimeStep.setValue(32767);
+    f().CommandAdd.click();
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    EXPECT_EQ(f().data.store.SeqData[0].Durations[2], 32767);
 }
 
 TEST_F(EditorTest, RemoveSelectsTheFollowingLineOrTheNewLast) {
@@ -249,13 +258,22 @@ TEST_F(EditorTest, LoadingAShorterSequenceLeavesTheOldRowsAboveItsCount) {
     EXPECT_EQ(f().data.store.SeqData[1].Positions[2][0], 102);
 }
 
-TEST_F(EditorTest, OffsetCalcRefreshesOnlyTheByteTotal) {
+TEST_F(EditorTest, OffsetCalcRefreshesEveryLabelThatNamesData) {
     addSteps(2);
     f().CommandMoreSeq.click();
     addSteps(1);
-    f().LabelOffset.setCaption("stale");
-    SequenceTransfer{f().ListSequence, f().LabelByte, f().data, fakes.messages, fakes.regional}.OffsetCalc();
-    EXPECT_EQ(f().LabelOffset.caption(), "stale");
+    for (Label* l : {&f().LabelSeq, &f().LabelSeqEmu, &f().CommandOffset, &f().LabelOffset, &f().LabelByte})
+        l->setCaption("stale");
+    SequenceTransfer{f().ListSequence,
+                     {f().LabelSeq, f().LabelSeqEmu, f().CommandOffset, f().LabelOffset, f().LabelByte},
+                     f().data,
+                     fakes.messages,
+                     fakes.regional}
+        .OffsetCalc();
+    EXPECT_EQ(f().LabelSeq.caption(), "Sequence N" + kDeg + " 1");
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 1");
+    EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. 1");
+    EXPECT_EQ(f().LabelOffset.caption(), "28 bytes");
     EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
     EXPECT_EQ(f().data.SeqOffset[1], 28);
 }
@@ -289,7 +307,7 @@ TEST_F(EditorTest, BudgetWarningFromTheFirstStepPastTheFlash) {
     // 1717 steps wait in other sequences; the editor adds the rest.
     for (int s = 1; s <= 6; ++s) f().data.store.SeqStepCount[s] = 256;
     f().data.store.SeqStepCount[7] = 181;
-    const auto warning = msg("Program", "Out of memory: too many steps. Max # of bytes is 24064!");
+    const auto warning = msg(texts::kProgram, texts::outOfMemory());
     addSteps(1);
     EXPECT_EQ(f().data.TotalBytes, 24052);
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -313,8 +331,9 @@ TEST_F(EditorTest, ClearSequenceLeavesTheStoreUntilTheNextTransfer) {
     EXPECT_EQ(f().LabelByte.caption(), "0 bytes");
 }
 
-TEST_F(EditorTest, ClearAllEmptiesEverythingButLeavesSomeLabelsStale) {
+TEST_F(EditorTest, ClearAllEmptiesEverythingAndEveryLabelSaysSo) {
     addSteps(2);
+    f().CommandMoreSeq.click();
     f().CommandMoreSeq.click();
     addSteps(1);
     f().CommandClearAll.click();
@@ -323,9 +342,40 @@ TEST_F(EditorTest, ClearAllEmptiesEverythingButLeavesSomeLabelsStale) {
     EXPECT_EQ(f().data.TotalBytes, 0);
     EXPECT_EQ(f().data.store.SeqStepCount[0], 0);
     EXPECT_EQ(f().LabelSeq.caption(), "Sequence N" + kDeg + " 0");
-    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 1");
-    EXPECT_EQ(f().LabelByte.caption(), "42 bytes");
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 0");
+    EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. 0");
+    EXPECT_EQ(f().LabelOffset.caption(), "0 bytes");
+    EXPECT_EQ(f().LabelByte.caption(), "0 bytes");
     EXPECT_EQ(step(), "Step N" + kDeg + " ...");
+}
+
+TEST_F(EditorTest, ALoadOrAnUndoLeavesTheLabelsNamingTheCurrentState) {
+    const auto expectLabels = [this](const std::string& what) {
+        SCOPED_TRACE(what);
+        const auto& d = f().data;
+        const std::string seq = std::to_string(d.CurrentSeq);
+        EXPECT_EQ(f().LabelSeq.caption(), "Sequence N" + kDeg + " " + seq);
+        EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " " + seq);
+        EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. " + seq);
+        EXPECT_EQ(f().LabelOffset.caption(), std::to_string(d.SeqOffset[d.CurrentSeq]) + " bytes");
+        EXPECT_EQ(f().LabelByte.caption(), std::to_string(d.TotalBytes) + " bytes");
+    };
+    addSteps(2);
+    for (int i = 0; i < 3; ++i) f().CommandMoreSeq.click();
+    addSteps(4);
+    ASSERT_EQ(f().LabelOffset.caption(), "28 bytes");
+    f().replaceStore(storeOfSteps(5));
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N" + kDeg + " 0");
+    EXPECT_EQ(f().LabelByte.caption(), "70 bytes");
+    expectLabels("load");
+    f().Undo.click();
+    EXPECT_EQ(f().data.CurrentSeq, 3);
+    expectLabels("undo of the load");
+    f().CommandClearAll.click();
+    f().Undo.click();
+    expectLabels("undo of Clear All");
+    f().Redo.click();
+    expectLabels("redo of Clear All");
 }
 
 TEST_F(EditorTest, SetResetBreakTogglesMarkerAndFlag) {

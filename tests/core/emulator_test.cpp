@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/form_fixture.h"
+#include "model/user_texts.h"
 
 namespace tolvane::test {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(EmulatorTest, TheTwoEmulatorsExcludeEachOther) {
     fakes.port.written.clear();
     f().CWButtonRealEmu.press();
     EXPECT_EQ(fakes.port.written, (Bytes{3, 0}));
-    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N\u00B0 5");
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N\u00B0 0");
 
     fakes.port.written.clear();
     f().Resetting.click();
@@ -166,7 +167,7 @@ TEST_F(EmulatorTest, WithoutAPortBothTogglesSayItOnceAndStayOff) {
         t->press();
         EXPECT_FALSE(t->value());
         ASSERT_EQ(fakes.messages.shown.size(), 1u);
-        EXPECT_EQ(fakes.messages.shown[0].text, "No Connection Available!");
+        EXPECT_EQ(fakes.messages.shown[0].text, texts::kNoConnection);
     }
     EXPECT_FALSE(fakes.timer.running());
     EXPECT_TRUE(fakes.port.written.empty());

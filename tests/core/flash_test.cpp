@@ -5,6 +5,7 @@
 
 #include "fakes/form_fixture.h"
 #include "link/flash_image.h"
+#include "model/user_texts.h"
 
 namespace tolvane::test {
 namespace {
@@ -95,7 +96,7 @@ public:
         if (f().transfer.draining) idle(2);
         reply({255});
         f().CommandErase.click();
-        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+        EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashErased});
     }
 
     void unplugLater() {
@@ -110,15 +111,15 @@ TEST_F(FlashTest, EraseEndsOnItsAcknowledgementOrOnAbort) {
     reply({255});
     f().CommandErase.click();
     EXPECT_EQ(sent(), Bytes{7});
-    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashErased});
     EXPECT_FALSE(f().Command1.enabled());
 
     reply({0});
     idle(2);
     abort();
     f().CommandErase.click();
-    EXPECT_EQ(f().Echo.text(), "Error!");
-    EXPECT_EQ(texts(), std::vector<std::string>{"Operation Aborted!"});
+    EXPECT_EQ(f().Echo.text(), texts::kEchoError);
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kOperationAborted});
     fakes.port.receive({255});
     EXPECT_EQ(f().Echo.text(), "255") << "after the erase a byte is only shown";
     expectIdleLink();
@@ -150,8 +151,8 @@ TEST_F(FlashTest, ASilentBoardEndsTheWaitAndSaysWhatItMeansForTheFlash) {
         {"programming after the erase",
          &Form1::CommandFlash,
          [](FlashTest& t) { t.reply({255}); },
-         {"Data Flash Erased", "No Answer from the Board! The flash may be erased and partly written."}},
-        {"read", &Form1::CommandRead, [](FlashTest&) {}, {"No Answer from the Board!"}},
+         {texts::kDataFlashErased, "No Answer from the Board! The flash may be erased and partly written."}},
+        {"read", &Form1::CommandRead, [](FlashTest&) {}, {texts::kNoAnswer}},
     };
     load({3});
     for (const Case& c : cases) {
@@ -176,7 +177,7 @@ TEST_F(FlashTest, AReadStartedWhileTheBoardStillTalksWaitsForQuiet) {
     reply(Bytes(r.begin(), r.begin() + 70));
     abort();
     f().CommandRead.click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"Reading Error!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kReadingError});
     script.clear();
     reply(Bytes(r.begin() + 70, r.end()));
     idle(2);
@@ -187,7 +188,7 @@ TEST_F(FlashTest, AReadStartedWhileTheBoardStillTalksWaitsForQuiet) {
     });
     sent();
     f().CommandRead.click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashRead});
     EXPECT_EQ(f().data.store.SeqData[0].Positions[0][0], 3);
 }
 
@@ -198,7 +199,7 @@ TEST_F(FlashTest, CommandsThatNeedTheBoardReportTheMissingConnection) {
     load({2});
     for (CommandButton* b : {&f().CommandErase, &f().CommandFlash, &f().CommandRead}) {
         b->click();
-        EXPECT_EQ(texts(), std::vector<std::string>{"No Connection Available!"}) << b->caption();
+        EXPECT_EQ(texts(), std::vector<std::string>{texts::kNoConnection}) << b->caption();
     }
     EXPECT_TRUE(fakes.port.written.empty());
     EXPECT_EQ(f().ListSequence.ListCount(), 2) << "the read changed nothing";
@@ -212,7 +213,7 @@ TEST_F(FlashTest, ProgrammingAnEmptyStoreSendsTheHeaderOnly) {
     Bytes expected{7, 2, 0, 0};
     expected.resize(1 + 67, 0);
     EXPECT_EQ(sent(), expected);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{texts::kDataFlashErased, texts::kDataFlashProgrammed}));
     EXPECT_FALSE(f().ProgressBarFlash.visible());
     expectIdleLink();
 }
@@ -229,7 +230,7 @@ TEST_F(FlashTest, ThreeAndFiveStepsGoOutWithoutBlockAcknowledgement) {
     EXPECT_TRUE(std::all_of(line.begin() + 16, line.begin() + 68, [](auto b) { return b == 0; }));
     EXPECT_EQ(Bytes(line.begin() + 68, line.begin() + 82), record(0, 0, 5));
     EXPECT_EQ(Bytes(line.begin() + 68 + 3 * 14, line.begin() + 68 + 4 * 14), record(32, 0, 5));
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{texts::kDataFlashErased, texts::kDataFlashProgrammed}));
     // Set at every even index (p = 2), not for every byte.
     std::vector<int> shown;
     for (int v : progress)
@@ -247,7 +248,7 @@ TEST_F(FlashTest, BlocksOf256AreAcknowledgedAndAbortNamesTheLastByteSent) {
     for (int b = 0; b < 7; ++b) reply({255});
     f().CommandFlash.click();
     EXPECT_EQ(sent().size(), 1u + 67 + 1792);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{texts::kDataFlashErased, texts::kDataFlashProgrammed}));
 
     reply({255});
     reply({255});
@@ -255,8 +256,8 @@ TEST_F(FlashTest, BlocksOf256AreAcknowledgedAndAbortNamesTheLastByteSent) {
     abort();
     f().CommandFlash.click();
     EXPECT_EQ(sent().size(), 1u + 67 + 256);
-    EXPECT_EQ(f().Echo.text(), "Error!");
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Operation Aborted!255"}));
+    EXPECT_EQ(f().Echo.text(), texts::kEchoError);
+    EXPECT_EQ(texts(), (std::vector<std::string>{texts::kDataFlashErased, "Operation Aborted!255"}));
     EXPECT_FALSE(f().ProgressBarFlash.visible());
     expectIdleLink();
 }
@@ -270,11 +271,11 @@ TEST_F(FlashTest, ProgrammedIsToldOnlyOnceTheLastBytesHaveLeft) {
         fakes.port.unsent = 40;
     });
     script.push_back([this] {
-        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+        EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashErased});
         fakes.port.unsent = 0;
     });
     f().CommandFlash.click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Programmed!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashProgrammed});
     EXPECT_TRUE(script.empty());
 }
 
@@ -294,7 +295,7 @@ TEST_F(FlashTest, AnAbortedEraseStopsProgramming) {
     abort();
     f().CommandFlash.click();
     EXPECT_EQ(sent(), Bytes{7}) << "no header and no image after an aborted erase";
-    EXPECT_EQ(texts(), std::vector<std::string>{"Operation Aborted!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kOperationAborted});
     expectIdleLink();
 }
 
@@ -309,8 +310,30 @@ TEST_F(FlashTest, ProgrammingStoresTheListFirstAndRefusesAnImageOverBudget) {
     load({256, 256, 256, 256, 256, 256, 256});  // 1792 steps, 25088 bytes
     f().CommandFlash.click();
     EXPECT_TRUE(sent().empty()) << "nothing sent, nothing erased";
-    EXPECT_EQ(texts(), std::vector<std::string>{"Out of memory: too many steps. Max # of bytes is 24064!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::outOfMemory()});
     EXPECT_TRUE(script.empty());
+}
+
+// A real message box runs the event loop, so what it shows between the erase
+// and the programming must not open the line to the other senders.
+TEST_F(FlashTest, ProgrammingHoldsTheLineFromItsEraseToItsEnding) {
+    load({3});
+    std::vector<std::pair<std::string, Transfer>> seen;
+    fakes.messages.whileShown = [&](const std::string& text) {
+        seen.emplace_back(text, f().transfer.running);
+        EXPECT_EQ(f().transferRunning(), f().transfer.running != Transfer::None) << text;
+        EXPECT_FALSE(f().sendToBoard({board::kEmuStopFrame})) << text;
+    };
+    reply({255});
+    reply({255});
+    f().CommandFlash.click();
+    fakes.messages.whileShown = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, Transfer>>{
+                        {texts::kDataFlashErased, Transfer::Erase},
+                        {texts::kDataFlashProgrammed, Transfer::Program}}));
+    EXPECT_EQ(sent().size(), 1u + 67 + 42);
+    texts();
+    expectIdleLink();
 }
 
 TEST_F(FlashTest, NothingElseReachesTheLineWhileATransferRuns) {
@@ -420,7 +443,7 @@ TEST_F(FlashTest, ReadBackReplacesTheStoreOnlyWhenItCompletes) {
     reply(readReply({3, 0, 5}, image));
     f().CommandRead.click();
     EXPECT_EQ(sent(), Bytes{6});
-    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashRead});
     EXPECT_EQ(f().data.store.SeqStepCount[0], 3);
     EXPECT_EQ(f().data.store.SeqStepCount[1], 0);
     EXPECT_EQ(f().data.store.SeqStepCount[2], 5);
@@ -432,6 +455,11 @@ TEST_F(FlashTest, ReadBackReplacesTheStoreOnlyWhenItCompletes) {
     EXPECT_EQ(f().ListSequence.ListCount(), 3);
     EXPECT_EQ(f().data.CurrentSeq, 0);
     EXPECT_EQ(f().LabelSeq.caption(), "Sequence N\u00B0 0");
+    // The panels name what "Real Emu" would now play, and the table's figures.
+    EXPECT_EQ(f().LabelSeqEmu.caption(), "Sequence N\u00B0 0");
+    EXPECT_EQ(f().CommandOffset.caption(), "OffSet Seq. 0");
+    EXPECT_EQ(f().LabelOffset.caption(), "0 bytes");
+    EXPECT_EQ(f().LabelByte.caption(), "112 bytes");
     EXPECT_FALSE(f().ProgressBarFlash.visible());
     expectIdleLink();
 }
@@ -446,27 +474,27 @@ TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
     const Bytes good = record(1, 0, 5);
     Bytes erased(66, 255);
     const Case cases[] = {
-        {"empty flash", [](FlashTest& t) { t.reply(readReply({}, {})); }, {"Nothing to Read!"}, ""},
+        {"empty flash", [](FlashTest& t) { t.reply(readReply({}, {})); }, {texts::kNothingToRead}, ""},
         {"duration 6, 103",
          [](FlashTest& t) { t.reply(readReply({1}, record(1, 6, 103))); },
-         {"Reading Error!"},
+         {texts::kReadingError},
          ""},
         // Nothing more can come that would mend a bad table: the read ends at once.
         {"erased flash",
          [erased](FlashTest& t) { t.reply(erased); },
-         {"Impossible to Load Sequences! Flash memory corrupted."},
-         "Error!"},
+         {texts::kFlashCorrupted},
+         texts::kEchoError},
         {"no reply",
          [](FlashTest& t) {
              t.idle(3);
              t.abort();
          },
-         {"Reading Error!"},
+         {texts::kReadingError},
          ""},
         {"total short of the table's steps",
          [good](FlashTest& t) { t.reply(readReply({2}, good)); },
-         {"Impossible to Load Sequences! Flash memory corrupted."},
-         "Error!"},
+         {texts::kFlashCorrupted},
+         texts::kEchoError},
         {"sequences swapped in the table",
          [good](FlashTest& t) {
              SequenceTable table;
@@ -478,12 +506,12 @@ TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
              for (int k = 0; k < 2; ++k) r.insert(r.end(), good.begin(), good.end());
              t.reply(r);
          },
-         {"Impossible to Load Sequences! Flash memory corrupted."},
-         "Error!"},
+         {texts::kFlashCorrupted},
+         texts::kEchoError},
         {"count above 256",
          [](FlashTest& t) { t.reply(readReply({257}, Bytes(257 * 14, 0))); },
-         {"Impossible to Load Sequences! Flash memory corrupted."},
-         "Error!"},
+         {texts::kFlashCorrupted},
+         texts::kEchoError},
         {"short reply then abort",
          [good](FlashTest& t) {
              Bytes r = readReply({2}, good, 28);
@@ -491,7 +519,7 @@ TEST_F(FlashTest, AFailedReadLeavesTheWorkAsItWas) {
              t.idle();
              t.abort();
          },
-         {"Reading Error!"},
+         {texts::kReadingError},
          ""},
         {"lost link",
          [](FlashTest& t) {
@@ -548,8 +576,8 @@ TEST_F(FlashTest, OverflowThenAbortKeepsTheStepsThatArrived) {
             idle();
         abort();
         f().CommandRead.click();
-        EXPECT_EQ(f().Echo.text() == "Overflow!", !lookAtInBuff);
-        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+        EXPECT_EQ(f().Echo.text() == texts::kEchoOverflow, !lookAtInBuff);
+        EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashRead});
         EXPECT_EQ(f().data.store.SeqStepCount[0], 2);
         EXPECT_EQ(f().data.store.SeqStepCount[1], 1);
         EXPECT_EQ(f().data.SeqOffset[1], 28);
@@ -557,6 +585,25 @@ TEST_F(FlashTest, OverflowThenAbortKeepsTheStepsThatArrived) {
         EXPECT_EQ(f().data.store.SeqData[1].Positions[0][0], 2);
         expectIdleLink();
     }
+}
+
+TEST_F(FlashTest, ClearingTheDebugBoxAfterOverflowLeavesNothingForAbortToKeep) {
+    load({1});
+    Bytes image;
+    for (int j = 0; j < 3; ++j) {
+        auto r = record(static_cast<std::uint8_t>(j), 0, 5);
+        image.insert(image.end(), r.begin(), r.end());
+    }
+    Bytes r = readReply({2, 1}, image, 30000);
+    reply(Bytes(r.begin(), r.begin() + 66));
+    reply(Bytes(r.begin() + 66, r.end()));
+    script.push_back([this] { f().Echo.click(); });
+    abort();
+    f().CommandRead.click();
+    EXPECT_EQ(f().Echo.text(), "");
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kReadingError});
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 1);
+    expectIdleLink();
 }
 
 }  // namespace

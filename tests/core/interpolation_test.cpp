@@ -8,6 +8,7 @@
 
 #include "fakes/form_fixture.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane::test {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 constexpr int kPrevious = Interpolation::kPrevious;
 constexpr int kNext = Interpolation::kNext;
 const std::string kStep = "Step N\u00B0 ";
-const std::string kTooMany = "Number of Steps too high for selected Step Time!";
-const std::string kListFull = "Impossible add other lines, max # of lines is 256!";
+const std::string kTooMany = texts::kTooManyStepsForStepTime;
+const std::string kListFull = texts::tooManyLines();
 
 struct Step {
     double angle;  // every channel alike
@@ -412,7 +413,12 @@ TEST_F(InterpolationTest, NumberBelowOneChangesNothing) {
     f().ListSequence.setListIndex(0);
     const auto before = lines();
     // Values the dialog's box never gives, straight to the algorithm.
-    SequenceTransfer transfer{f().ListSequence, f().LabelByte, f().data, fakes.messages, fakes.regional};
+    SequenceTransfer transfer{
+        f().ListSequence,
+        {f().LabelSeq, f().LabelSeqEmu, f().CommandOffset, f().LabelOffset, f().LabelByte},
+        f().data,
+        fakes.messages,
+        fakes.regional};
     Breakpoints breaks{f().ListSequence, f().data};
     Interpolation interpolation{f().ListSequence, f().LabelStep,  transfer,
                                 breaks,           fakes.messages, fakes.regional};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/form_fixture.h"
+#include "model/user_texts.h"
 
 namespace tolvane::test {
 namespace {
@@ -43,7 +44,6 @@ TEST_F(LinkTest, ChoosingAPortOpensItAtTheLineSettingsAndLocksTheChoice) {
     EXPECT_TRUE(fakes.port.waiting.empty()) << "stale bytes are dropped at open";
     EXPECT_EQ(fakes.port.inputLen, 1);
     EXPECT_EQ(fakes.port.rThreshold, 1);
-    EXPECT_EQ(fakes.port.inputMode, 1);
     EXPECT_FALSE(f().ComboPort.enabled());
     f().ComboPort.choose(1);
     EXPECT_EQ(fakes.port.commPort(), 3) << "a second choice is impossible";
@@ -107,7 +107,7 @@ TEST_F(LinkTest, ALostDeviceIsToldOnceAndThePortCanBeChosenAgain) {
     f().CWButtonMainOnOff.press();
     EXPECT_TRUE(fakes.port.written.empty());
     EXPECT_FALSE(f().CWButtonMainOnOff.value());
-    EXPECT_EQ(fakes.messages.shown.back().text, "No Connection Available!");
+    EXPECT_EQ(fakes.messages.shown.back().text, texts::kNoConnection);
 
     f().ComboPort.choose(0);
     EXPECT_TRUE(fakes.port.open);
@@ -251,7 +251,7 @@ TEST_F(LinkTest, IdleBytesGoToEchoAndWrongAcknowledgementsShowError) {
         f().transfer = {};
         f().transfer.running = running;
         fakes.port.receive({0});
-        EXPECT_EQ(f().Echo.text(), "Error!");
+        EXPECT_EQ(f().Echo.text(), texts::kEchoError);
         EXPECT_FALSE(f().transfer.BoardAck);
         fakes.port.receive({255});
         EXPECT_TRUE(f().transfer.BoardAck);
@@ -290,7 +290,7 @@ TEST_F(LinkTest, TheWaitEndsOnTheReplyTheAbortOrTheLostLink) {
         if (!fakes.port.open) f().ComboPort.choose(0);
         f().transfer = {};
         f().transfer.running = Transfer::Erase;
-        BoardLink link{fakes.port};
+        BoardLink link{fakes.port, f().transfer};
         BoardWait wait{f().transfer, fakes.pump, link};
         int passes = 0;
         fakes.pump.onPump = [&] {

@@ -10,6 +10,7 @@
 
 #include "fakes/form_fixture.h"
 #include "files/sequence_file.h"
+#include "model/user_texts.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::test {
@@ -73,7 +74,7 @@ protected:
 TEST_F(SequenceFilesTest, SaveThenLoadGivesTheSameSequencesWithSequenceZeroShown) {
     editSomeSequences();
     save(dir / "work.dat");
-    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Save", "Data Saved!"}}));
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{texts::kSave, texts::kDataSaved}}));
     EXPECT_FALSE(anyBreakpoint());
     const SequenceStore saved = f().data.store;
     EXPECT_EQ(saved.SeqStepCount[2], 2);
@@ -85,7 +86,7 @@ TEST_F(SequenceFilesTest, SaveThenLoadGivesTheSameSequencesWithSequenceZeroShown
     restart();
     fakes.messages.shown.clear();
     load(dir / "work.dat");
-    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Data Loaded!"}}));
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{texts::kLoad, texts::kDataLoaded}}));
     EXPECT_EQ(f().data.store.SeqStepCount, saved.SeqStepCount);
     for (int s = 0; s < kSequences; ++s)
         for (int t = 0; t < saved.SeqStepCount[s]; ++t) {
@@ -132,7 +133,7 @@ TEST_F(SequenceFilesTest, SavesProposeNumberedNamesAlsoAfterACancel) {
     EXPECT_EQ(r[0].request.proposedName, "Sequences 1");
     EXPECT_EQ(r[1].request.proposedName, "Sequences 2");
     EXPECT_EQ(f().SaveCounter, 2);
-    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Save", "Data Saved!"}}));
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{texts::kSave, texts::kDataSaved}}));
 }
 
 TEST_F(SequenceFilesTest, CancelledSaveIsSilentButClearsBreakpointsAndStoresTheEditor) {
@@ -183,8 +184,7 @@ TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
          {"late.dat", "empty.dat", "folder.dat", "missing.dat", "fifo.dat", "zero.dat", "wide.dat"}) {
         fakes.messages.shown.clear();
         load(dir / name);
-        EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Format Error! Data Not Loaded!"}}))
-            << name;
+        EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{texts::kLoad, texts::kFormatError}})) << name;
         EXPECT_EQ(lines(), before) << name;
         EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1) << name;
         EXPECT_EQ(f().data.CurrentSeq, 2) << name;
@@ -225,7 +225,7 @@ TEST_F(SequenceFilesTest, AFileThatFailsSaysWhereInTheDetails) {
     EXPECT_EQ(fakes.messages.details[0],
               (dir / "missing.dat").string() + ": cannot be read: No such file or directory");
     for (const Shown& shown : fakes.messages.shown)
-        EXPECT_EQ(shown, (Shown{"Load", "Format Error! Data Not Loaded!"}));
+        EXPECT_EQ(shown, (Shown{texts::kLoad, texts::kFormatError}));
 }
 
 // The command line, a drop and Recent Files load through the same path as the menu.
@@ -242,7 +242,7 @@ TEST_F(SequenceFilesTest, AFileChosenElsewhereLoadsAsLoadBufferLoadsIt) {
     EXPECT_EQ(f().ListSequence.ListCount(), 2);
     EXPECT_FALSE(anyBreakpoint());
     EXPECT_EQ(fakes.messages.shown,
-              (std::vector<Shown>{{"Load", "Format Error! Data Not Loaded!"}, {"Load", "Data Loaded!"}}));
+              (std::vector<Shown>{{texts::kLoad, texts::kFormatError}, {texts::kLoad, texts::kDataLoaded}}));
     EXPECT_TRUE(fakes.fileDialog.requests.empty()) << "no dialog";
 
     // Only what was loaded or saved counts as used, not a cancel or a failure.
@@ -266,7 +266,8 @@ TEST_F(SequenceFilesTest, TextNameAndHandMadeFileLoad) {
     EXPECT_EQ(f().data.store.SeqStepCount[1], 2);
     EXPECT_EQ(f().data.EditBuffer[0][0], 255);
     EXPECT_EQ(f().data.EditBuffer[0][kDurationRow], 12);
-    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Load", "Data Loaded!"}, {"Load", "Data Loaded!"}}));
+    EXPECT_EQ(fakes.messages.shown,
+              (std::vector<Shown>{{texts::kLoad, texts::kDataLoaded}, {texts::kLoad, texts::kDataLoaded}}));
 }
 
 TEST_F(SequenceFilesTest, LoadOverTheBudgetWarnsAndStillLoads) {
@@ -274,9 +275,8 @@ TEST_F(SequenceFilesTest, LoadOverTheBudgetWarnsAndStillLoads) {
     for (auto& count : full.SeqStepCount) count = kSteps;
     writeBytes(dir / "full.dat", writeSequenceFile(full));
     load(dir / "full.dat");
-    EXPECT_EQ(fakes.messages.shown,
-              (std::vector<Shown>{{"Program", "Out of memory: too many steps. Max # of bytes is 24064!"},
-                                  {"Load", "Data Loaded!"}}));
+    EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{texts::kProgram, texts::outOfMemory()},
+                                                        {texts::kLoad, texts::kDataLoaded}}));
     EXPECT_EQ(f().ListSequence.ListCount(), kSteps);
     EXPECT_EQ(f().LabelByte.caption(), "57344 bytes");
 }
@@ -320,7 +320,8 @@ TEST_F(SequenceFilesTest, SaveKeepsWhatTheTargetIs) {
     save(dir / "fifo.dat");
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.dat"));
     EXPECT_EQ(fakes.messages.takeTexts(),
-              (std::vector<std::string>{"Data Not Saved!", "Data Saved!", "Data Saved!", "Data Not Saved!"}));
+              (std::vector<std::string>{texts::kDataNotSaved, texts::kDataSaved, texts::kDataSaved,
+                                        texts::kDataNotSaved}));
     EXPECT_EQ(filesInDir(),
               (std::vector<std::string>{"fifo.dat", "linked.dat", "locked.dat", "null.dat", "other.dat"}));
 }
@@ -332,7 +333,7 @@ TEST_F(SequenceFilesTest, SaveThatCannotWriteSaysSoAndTouchesNothing) {
     for (const fs::path& target : {dir / "plain" / "x.dat", dir / "taken.dat", dir / "no" / "x.dat"}) {
         fakes.messages.shown.clear();
         save(target);
-        EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{"Save", "Data Not Saved!"}})) << target;
+        EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{texts::kSave, texts::kDataNotSaved}})) << target;
     }
     EXPECT_EQ(readBytes(dir / "plain"), "keep");
     EXPECT_EQ(readBytes(dir / "taken.dat" / "inside"), "keep");

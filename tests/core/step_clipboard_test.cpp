@@ -2,6 +2,7 @@
 
 #include "fakes/form_fixture.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane::test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(StepClipboardTest, PasteReadsLinesAsTheFileLoaderDoes) {
 }
 
 TEST_F(StepClipboardTest, TextThatCannotBePastedChangesNothing) {
-    const std::string format = "Format Error! Data Not Loaded!";
+    const std::string format = texts::kFormatError;
     std::string twelveFields;
     for (int c = 0; c < kChannels; ++c) twelveFields += "128\t";
     struct Case {
@@ -133,12 +134,11 @@ TEST_F(StepClipboardTest, TextThatCannotBePastedChangesNothing) {
         {"a negative position", fileLine(-1, 100), 3, format},
         {"a blank line between", fileLine(1, 100) + "\n" + fileLine(2, 100), 3, format},
         {"a good line, then a bad one", fileLine(1, 100) + "x\n", 3, format},
-        {"a step too long", fileLine(1, 100) + fileLine(2, 40000), 3,
-         "Impossible add this step, max Step Duration is 32767 ms!"},
-        {"more lines than a sequence holds", tooMany, 3,
-         "Impossible add other lines, max # of lines is 256!"},
+        {"a step too long", fileLine(1, 100) + fileLine(2, 40000), 3, texts::stepTooLong()},
+        {"a step 1 ms too long", fileLine(1, 100) + fileLine(2, 32768), 3, texts::stepTooLong()},
+        {"more lines than a sequence holds", tooMany, 3, texts::tooManyLines()},
         {"more lines than fit after the others", fileLine(1, 100) + fileLine(2, 100), kSteps - 1,
-         "Impossible add other lines, max # of lines is 256!", false},
+         texts::tooManyLines(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,8 +187,7 @@ TEST_F(StepClipboardTest, CutDuplicateAndDeleteWorkOnTheSelectedLine) {
     addSteps(kSteps);
     f().ListSequence.setListIndex(3);
     f().Duplicate.click();
-    EXPECT_EQ(fakes.messages.takeTexts(),
-              std::vector<std::string>{"Impossible add other lines, max # of lines is 256!"});
+    EXPECT_EQ(fakes.messages.takeTexts(), std::vector<std::string>{texts::tooManyLines()});
     EXPECT_EQ(f().ListSequence.ListCount(), kSteps);
 }
 

@@ -183,16 +183,19 @@ TEST_F(UnsavedWorkTest, ClosingAndQuitAskBeforeUnsavedChangesWouldBeDropped) {
     }
 }
 
-TEST_F(UnsavedWorkTest, AnEndWithoutAskingKeepsTheChangesInTheAutosave) {
-    f().endWithoutAsking();
-    EXPECT_EQ(ended, 1);
+// As a signal closes the window: nobody can answer, so nothing asks.
+TEST_F(UnsavedWorkTest, ClosingWithoutAskingKeepsTheChangesInTheAutosave) {
+    f().ComboPort.choose(0);
+    fakes.port.written.clear();
+    EXPECT_TRUE(f().autosaveNow());
+    f().Form_Unload();
     EXPECT_FALSE(fakes.autosave.kept) << "nothing unsaved";
+    EXPECT_EQ(fakes.port.written, (std::vector<std::uint8_t>{0})) << "the board is let go";
 
     restart();
-    f().onEndProgram = [this] { ++ended; };
     addSteps(4);
-    f().endWithoutAsking();
-    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(f().autosaveNow());
+    f().Form_Unload();
     ASSERT_TRUE(fakes.autosave.kept);
     EXPECT_EQ(readSequenceFile(*fakes.autosave.kept, ".")->SeqStepCount[0], 4);
     EXPECT_TRUE(fakes.questions.asked.empty());

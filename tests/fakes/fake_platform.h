@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct FakeMessages : MessageBoxes {
     };
     void information(const std::string& title, const std::string& text) override {
         shown.push_back({title, text});
+        // A real box runs the event loop while it is up.
+        if (whileShown) whileShown(text);
     }
     void informationWithDetails(const std::string& title, const std::string& text,
                                 const std::string& detailText) override {
@@ -36,6 +39,7 @@ struct FakeMessages : MessageBoxes {
         return out;
     }
     std::vector<Shown> shown;
+    std::function<void(const std::string&)> whileShown;
     // The details of each box that had some, in order.
     std::vector<std::string> details;
 };
@@ -83,7 +87,6 @@ struct FakeSerialPort : SerialPort {
         waiting.clear();
         if (onLinkLost) onLinkLost();
     }
-    void setInputMode(int mode) override { inputMode = mode; }
     void setInputLen(int bytes) override { inputLen = bytes; }
     std::vector<std::uint8_t> input() override {
         std::size_t n = inputLen == 0 ? waiting.size() : std::min<std::size_t>(inputLen, waiting.size());
@@ -105,7 +108,6 @@ struct FakeSerialPort : SerialPort {
         written.insert(written.end(), bytes.begin(), bytes.end());
         ++outputCalls;
     }
-    int commEvent() const override { return kCommEventReceive; }
 
     // Bytes from the board: queued, then the receive event as the real port raises it.
     void receive(const std::vector<std::uint8_t>& bytes) {
@@ -121,7 +123,6 @@ struct FakeSerialPort : SerialPort {
     std::int16_t commPort_ = 1;
     int inBufferSize = 0;
     std::string settings;
-    int inputMode = 0;
     int inputLen = 0;
     int rThreshold = 0;
     std::deque<std::uint8_t> waiting;

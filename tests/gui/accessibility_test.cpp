@@ -21,6 +21,7 @@
 #include "gui/board_window.h"
 #include "gui/main_window.h"
 #include "link/board_protocol.h"
+#include "model/user_texts.h"
 #include "qt/simulated_port.h"
 
 namespace tolvane::test {
@@ -124,7 +125,7 @@ TEST_F(AccessibilityTest, TogglesRunTheirHandlerFromEveryInput) {
 TEST_F(AccessibilityTest, AToggleShowsWhatItsModelHolds) {
     auto* box = widget<QPushButton>("CWButtonMainOnOff");
     accessible(box)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(fakes.messages.takeTexts(), std::vector<std::string>{"No Connection Available!"});
+    EXPECT_EQ(fakes.messages.takeTexts(), std::vector<std::string>{texts::kNoConnection});
     EXPECT_FALSE(f().CWButtonMainOnOff.value());
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(accessible(box)->state().checked);
@@ -259,7 +260,7 @@ TEST_F(AccessibilityTest, TheSendersAreDisabledOnScreenWhileATransferRuns) {
         QTest::mouseClick(widget<QPushButton>("CWButtonRealEmu"), Qt::LeftButton);
     };
     QTest::mouseClick(widget<QPushButton>("CommandErase"), Qt::LeftButton);
-    EXPECT_EQ(fakes.messages.takeTexts(), std::vector<std::string>{"Data Flash Erased"});
+    EXPECT_EQ(fakes.messages.takeTexts(), std::vector<std::string>{texts::kDataFlashErased});
     EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(' ').toStdString();
     EXPECT_FALSE(resetEnabledDuring);
     EXPECT_FALSE(f().CWButtonRealEmu.value());

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -67,6 +69,23 @@ TEST(QtFileDialogTest, OpenReturnsTheChosenFileAndACancelReturnsNothing) {
 
     whenDialogShows([](QFileDialog& d) { d.reject(); });
     EXPECT_FALSE(files.showOpen({kFilter, "", "", true}));
+}
+
+// The dialog keeps its last folder in Qt's own settings: a test's choice must
+// not reach the dialog of a test beside it, nor the settings of the user.
+TEST(QtFileDialogTest, WhatTheDialogKeepsStaysInTheTestsOwnSettings) {
+    QSettings qtOwn(QSettings::UserScope, "QtProject");
+    EXPECT_TRUE(qtOwn.allKeys().isEmpty()) << "left by another test: " << qtOwn.fileName().toStdString();
+    EXPECT_FALSE(qtOwn.fileName().startsWith(QDir::homePath())) << qtOwn.fileName().toStdString();
+    QTemporaryDir dir;
+    gui::QtFileDialog files;
+    whenDialogShows([&](QFileDialog& d) {
+        d.selectFile(dir.filePath("kept"));
+        static_cast<QDialog&>(d).accept();
+    });
+    ASSERT_TRUE(files.showSave({kFilter, ".dat", "Sequences 1", false}));
+    qtOwn.sync();
+    EXPECT_FALSE(qtOwn.allKeys().isEmpty()) << "the dialog keeps its folder where the test looked";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_platform.h"
+#include "model/user_texts.h"
 #include "qt/file_names.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
@@ -115,8 +116,9 @@ TEST_F(RecentFilesTest, AMissingFileIsRemovedWithAMessageWhenChosen) {
     fs::remove(dir / "gone.dat");
     fakes.messages.shown.clear();
     recent->menu()->actions()[1]->trigger();
-    EXPECT_EQ(fakes.messages.shown,
-              (std::vector<FakeMessages::Shown>{{"Load", "File Not Found! Removed from Recent Files."}}));
+    EXPECT_EQ(
+        fakes.messages.shown,
+        (std::vector<FakeMessages::Shown>{{texts::kLoad, "File Not Found! Removed from Recent Files."}}));
     EXPECT_EQ(fakes.messages.details, std::vector<std::string>{(dir / "gone.dat").string()});
     EXPECT_EQ(recent->files(), QStringList{qpath(dir / "here.dat")});
     EXPECT_EQ(settings.value(gui::RecentFiles::kFilesKey).toStringList(),
@@ -218,7 +220,7 @@ TEST(LoadErrorMessage, TheDetailsSayWhereOverTheMainWindow) {
     });
     EXPECT_FALSE(form.LoadFile((dir / "lower.dat").string()));
     EXPECT_EQ(title, "Load");
-    EXPECT_EQ(text, "Format Error! Data Not Loaded!");
+    EXPECT_EQ(text, texts::kFormatError);
     EXPECT_EQ(details, qpath(dir / "lower.dat") + ":1: expected the line \"Index\"");
     EXPECT_EQ(parent, &window);
 }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <set>
 #include <thread>
 
 #include "fakes/form_fixture.h"
@@ -341,10 +343,29 @@ TEST_F(ChartWindowTest, SaysWhichSequenceTheBoardPlays) {
     EXPECT_TRUE(board->isHidden());
 }
 
-// TOLVANE_SCREENSHOTS=dir saves the chart window with a sequence, while the emulator plays it.
+// The chart window with a sequence while the emulator plays it, and emptied;
+// TOLVANE_SCREENSHOTS=dir keeps the pictures there.
 TEST_F(ChartWindowTest, Screenshots) {
-    const char* dir = std::getenv("TOLVANE_SCREENSHOTS");
-    if (!dir) GTEST_SKIP();
+    const TempDir scratch;
+    const char* kept = std::getenv("TOLVANE_SCREENSHOTS");
+    const QString dir = kept ? QString::fromLocal8Bit(kept) : QString::fromStdString(scratch.path().string());
+    // The colours the plot shows: a drawn sequence has its twelve lanes and their marks.
+    const auto plotColours = [this](const QImage& shot) {
+        const QRect at(plot->mapTo(chartWindow, QPoint()) * shot.devicePixelRatio(),
+                       plot->size() * shot.devicePixelRatio());
+        std::set<QRgb> colours;
+        for (int y = at.top(); y <= at.bottom(); y += 2)
+            for (int x = at.left(); x <= at.right(); x += 2) colours.insert(shot.pixel(x, y));
+        return colours.size();
+    };
+    const auto shoot = [&](const QString& name) {
+        const QImage shot = chartWindow->grab().toImage();
+        EXPECT_EQ(shot.size(), chartWindow->size() * shot.devicePixelRatio()) << name.toStdString();
+        const QString path = dir + "/" + name;
+        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        EXPECT_EQ(QImage(path).size(), shot.size()) << path.toStdString();
+        return shot;
+    };
     f().ComboPort.choose(0);
     SequenceStore store;
     const int n = 24;
@@ -365,13 +386,18 @@ TEST_F(ChartWindowTest, Screenshots) {
     f().ListSequence.setListIndex(6);
     open();
     f().CWButtonEmuPC.press();
+    EXPECT_TRUE(chart().playheadMoving());
     now += 220;
     pumpFor(100);
-    chartWindow->grab().save(QStringLiteral("%1/chart.png").arg(dir));
+    EXPECT_EQ(chart().timeline().count(), n);
+    const std::size_t playing = plotColours(shoot("chart.png"));
+    EXPECT_GE(playing, static_cast<std::size_t>(kChannels)) << "a lane for every channel";
     f().CWButtonEmuPC.press();
     f().CommandClear.click();
     pumpFor(50);
-    chartWindow->grab().save(QStringLiteral("%1/chart_empty.png").arg(dir));
+    EXPECT_FALSE(chart().playheadMoving());
+    EXPECT_TRUE(chart().timeline().empty());
+    EXPECT_LT(plotColours(shoot("chart_empty.png")), playing) << "no lanes left";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gui/board_view.h"
 #include "gui/board_window.h"
 #include "gui/qt_platform.h"
+#include "model/user_texts.h"
 #include "qt/routing_port.h"
 #include "qt/simulated_port.h"
 #include "support/event_loop.h"
@@ -82,11 +83,11 @@ TEST_F(SimulateModeTest, ProgramThenReadBackGivesTheSameSequences) {
     addSteps();
     const std::string before = saved();
     press(form.CommandFlash);
-    ASSERT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    ASSERT_EQ(texts(), (std::vector<std::string>{texts::kDataFlashErased, texts::kDataFlashProgrammed}));
     EXPECT_EQ(simulated.board().flash().stepCount(0), 3);
     form.CommandClearAll.click();
     press(form.CommandRead);
-    ASSERT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    ASSERT_EQ(texts(), std::vector<std::string>{texts::kDataFlashRead});
     EXPECT_EQ(saved(), before);
 }
 
@@ -99,8 +100,8 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"No acknowledgement", &form.CommandErase, {"Operation Aborted!"}},
-        {"Wrong acknowledgement", &form.CommandFlash, {"Operation Aborted!"}},
+        {"No acknowledgement", &form.CommandErase, {texts::kOperationAborted}},
+        {"Wrong acknowledgement", &form.CommandFlash, {texts::kOperationAborted}},
         {"Unplugged",
          &form.CommandRead,
          {"Connection Lost! Comm1 (simulated board) is no longer available; choose the port again once it is "
@@ -138,7 +139,7 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
         EXPECT_EQ(texts(), c.messages);
         EXPECT_EQ(form.ListSequence.lines(), lines);
         if (c.command == &form.CommandFlash) {
-            EXPECT_EQ(form.Echo.text(), "Error!") << "the wrong byte was seen";
+            EXPECT_EQ(form.Echo.text(), texts::kEchoError) << "the wrong byte was seen";
         }
         simulated.setPaced(false);
         fault(c.fault)->click();
@@ -147,7 +148,7 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
         // had on its way is through.
         ASSERT_TRUE(pumpUntil([&] { return !simulated.board().nextDue(); }));
         press(form.CommandErase);
-        EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+        EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashErased});
     }
 }
 

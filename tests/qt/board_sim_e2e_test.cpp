@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QLockFile>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 
 #include "app/form1.h"
 #include "fakes/fake_platform.h"
+#include "model/user_texts.h"
 #include "qt/qt_event_pump.h"
 #include "qt/qt_periodic_timer.h"
 #include "qt/qt_serial_port.h"
@@ -100,14 +102,14 @@ TEST_F(BoardSimTest, AVanishedBoardClosesThePortOnceAndCanBeReconnected) {
     EXPECT_EQ(texts().size(), 1u);
     EXPECT_TRUE(form->ComboPort.enabled());
     form->CommandErase.click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"No Connection Available!"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kNoConnection});
 
     startSim();
     form->ComboPort.choose(0);
     ASSERT_TRUE(port.portOpen());
     abortAfter(5000);
     form->CommandErase.click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
+    EXPECT_EQ(texts(), std::vector<std::string>{texts::kDataFlashErased});
 }
 
 TEST_F(BoardSimTest, AFailedOpenLeavesTheChoiceOpen) {
@@ -123,6 +125,19 @@ TEST_F(BoardSimTest, AFailedOpenLeavesTheChoiceOpen) {
               std::vector<std::string>{"Impossible to open Comm1 (" + missing + "): no such device!"});
 }
 
+TEST_F(BoardSimTest, ANumberAnotherProgramStillHoldsLockedIsNotHandedOut) {
+    startSim();
+    const QString taken = sim->device();
+    // The lock a program keeps for a moment after its device's number is free.
+    QLockFile lock(BoardSimProcess::serialLockFile(taken));
+    ASSERT_TRUE(lock.tryLock(0));
+    closeBeforeTheSimGoes();
+    sim.reset();
+    startSim();
+    EXPECT_NE(sim->device(), taken);
+    open();
+}
+
 TEST_F(BoardSimTest, AFullStoreProgrammedAndReadBackSavesTheSameFile) {
     startSim();
     open();
@@ -132,15 +147,15 @@ TEST_F(BoardSimTest, AFullStoreProgrammedAndReadBackSavesTheSameFile) {
     texts();
     abortAfter(20000);
     form->CommandFlash.click();
-    ASSERT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    ASSERT_EQ(texts(), (std::vector<std::string>{texts::kDataFlashErased, texts::kDataFlashProgrammed}));
     form->CommandClearAll.click();
     form->CommandRead.click();
-    ASSERT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    ASSERT_EQ(texts(), std::vector<std::string>{texts::kDataFlashRead});
     EXPECT_EQ(saved(), before);
 }
 
 TEST_F(BoardSimTest, FaultsEndWithTheirMessageAndLeaveAWorkingLink) {
-    const std::string kErased = "Impossible to Load Sequences! Flash memory corrupted.";
+    const std::string kErased = texts::kFlashCorrupted;
     struct Case {
         QStringList options;
         const char* command;
@@ -150,11 +165,11 @@ TEST_F(BoardSimTest, FaultsEndWithTheirMessageAndLeaveAWorkingLink) {
     };
     const Case cases[] = {
         // The board erased without saying so: its flash now reads as erased, and the read ends at once.
-        {{"--no-ack"}, "erase", {"Operation Aborted!"}, "read", {kErased}},
-        {{"--wrong-ack", "0"}, "erase", {"Operation Aborted!"}, "read", {kErased}},
-        {{"--stop-reply-after", "80"}, "read", {"Reading Error!"}, "erase", {"Data Flash Erased"}},
+        {{"--no-ack"}, "erase", {texts::kOperationAborted}, "read", {kErased}},
+        {{"--wrong-ack", "0"}, "erase", {texts::kOperationAborted}, "read", {kErased}},
+        {{"--stop-reply-after", "80"}, "read", {texts::kReadingError}, "erase", {texts::kDataFlashErased}},
         // A table that announces more than its steps hold is no table programming wrote.
-        {{"--announce-extra", "14"}, "read", {kErased}, "erase", {"Data Flash Erased"}},
+        {{"--announce-extra", "14"}, "read", {kErased}, "erase", {texts::kDataFlashErased}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
@@ -186,7 +201,7 @@ TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
     pumpUntil([&] { return messages.shown.size() >= 2; });
     const auto shown = texts();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "Data Flash Erased");
+    EXPECT_EQ(shown[0], texts::kDataFlashErased);
     EXPECT_TRUE(shown[1].starts_with("Connection Lost!")) << shown[1];
     EXPECT_EQ(form->ListSequence.lines(), before);
     EXPECT_FALSE(form->ProgressBarFlash.visible());

@@ -64,7 +64,6 @@ protected:
         ASSERT_TRUE(port_.portOpen());
         port_.setInputLen(1);
         port_.setRThreshold(1);
-        port_.setInputMode(1);
     }
     // Writes all of them, letting the port read while the terminal's buffer is full.
     void boardSends(const std::vector<std::uint8_t>& bytes) {
@@ -122,7 +121,6 @@ TEST_F(QtSerialPortTest, EveryArrivalRaisesAnEventThatTakesOneByte) {
     openPort();
     std::vector<std::uint8_t> taken;
     port_.onComm = [&] {
-        EXPECT_EQ(port_.commEvent(), SerialPort::kCommEventReceive);
         for (std::uint8_t b : port_.input()) taken.push_back(b);
     };
     boardSends({65, 255, 7});

@@ -58,7 +58,6 @@ TEST_F(SimulatedPortTest, EraseIsAcknowledgedFromTheEventLoop) {
     EXPECT_TRUE(received.empty());
     ASSERT_TRUE(receives(1));
     EXPECT_EQ(received, Bytes{board::kAckByte});
-    EXPECT_EQ(port.commEvent(), SerialPort::kCommEventReceive);
     EXPECT_EQ(port.board().log().back(), "erase");
 }
 

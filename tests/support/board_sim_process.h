@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,15 +20,25 @@ namespace tolvane::test {
 class BoardSimProcess {
 public:
     explicit BoardSimProcess(const QStringList& options = {}) {
-        process_.start(TOLVANE_BOARD_SIM, options);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000)) return;
-        const QString first = QString::fromLocal8Bit(process_.readLine()).trimmed();
-        if (first.startsWith("/dev/")) device_ = first;
+        // A pseudo-terminal's number comes back once it is free, and a program
+        // that had it before may still hold QSerialPort's lock file named after
+        // it (until that program ends or closes its port): such a device cannot
+        // be opened. A simulator started while that one keeps the number gets
+        // another, so that one cause is tried again, and nothing else is.
+        std::vector<std::unique_ptr<QProcess>> held;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            auto sim = std::make_unique<QProcess>();
+            const QString device = start(*sim, options);
+            if (device.isEmpty() || !lockedElsewhere(device) || attempt == kAttempts - 1) {
+                process_ = std::move(sim);
+                device_ = device;
+                break;
+            }
+            held.push_back(std::move(sim));
+        }
+        for (auto& p : held) stop(*p);
     }
-    ~BoardSimProcess() {
-        process_.terminate();
-        process_.waitForFinished(3000);
-    }
+    ~BoardSimProcess() { stop(*process_); }
     BoardSimProcess(const BoardSimProcess&) = delete;
     BoardSimProcess& operator=(const BoardSimProcess&) = delete;
 
@@ -33,9 +47,9 @@ public:
 
     // The frame lines so far, each with the simulator's own time in ms.
     const std::vector<std::pair<long long, std::string>>& lines() {
-        process_.waitForReadyRead(0);
-        while (process_.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        process_->waitForReadyRead(0);
+        while (process_->canReadLine()) {
+            const QString line = QString::fromLocal8Bit(process_->readLine()).trimmed();
             const int at = line.indexOf(" ms ");
             if (at >= 0)
                 lines_.emplace_back(line.left(at).toLongLong(), line.mid(at + 4).trimmed().toStdString());
@@ -66,7 +80,46 @@ public:
     }
 
 private:
-    QProcess process_;
+    static constexpr int kAttempts = 5;
+
+    static QString start(QProcess& sim, const QStringList& options) {
+        sim.start(TOLVANE_BOARD_SIM, options);
+        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) return {};
+        const QString first = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        return first.startsWith("/dev/") ? first : QString();
+    }
+    static void stop(QProcess& sim) {
+        sim.terminate();
+        sim.waitForFinished(3000);
+    }
+    // Whether a live program holds the lock QSerialPort takes on this device.
+    static bool lockedElsewhere(const QString& device) {
+        const QString path = serialLockFile(device);
+        if (path.isEmpty()) return false;
+        // A lock whose program is gone is taken over and dropped here.
+        QLockFile lock(path);
+        if (lock.tryLock(0)) {
+            lock.unlock();
+            return false;
+        }
+        return lock.error() == QLockFile::LockFailedError;
+    }
+
+public:
+    // The lock file QSerialPort takes for this device: in the first lock folder it may use.
+    static QString serialLockFile(const QString& device) {
+        const QString name = "/LCK.." + QString(device).remove(0, 5).replace('/', '_');
+        for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+                                   "/var/tmp", "/var/lock/lockdev", "/run/lock"}) {
+            const QFileInfo dir(QString::fromLatin1(folder));
+            const QString path = dir.filePath() + name;
+            if (dir.isReadable() && (QFile::exists(path) || dir.isWritable())) return path;
+        }
+        return {};
+    }
+
+private:
+    std::unique_ptr<QProcess> process_;
     QString device_;
     std::vector<std::pair<long long, std::string>> lines_;
 };

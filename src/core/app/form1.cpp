@@ -20,12 +20,8 @@ Form1::Form1(Platform& platformServices) : platform_(platformServices) {
     }
     CommandStart.setVisible(false);
     CommandStop.setVisible(false);
-    LabelSeq.setCaption(std::string(kSequenceCaption) + "0");
-    LabelSeqEmu.setCaption(std::string(kSequenceCaption) + "0");
+    sequenceTransfer_.showDataLabels();
     LabelStep.setCaption(kNoStepCaption);
-    CommandOffset.setCaption(std::string(kOffsetCaption) + "0");
-    LabelOffset.setCaption("0 bytes");
-    LabelByte.setCaption("0 bytes");
     for (Frame* f : {&FrameFlash, &FrameRealEmu, &FrameSer, &FrameInfo}) f->setVisible(false);
     Command1.setEnabled(false);
     ProgressBarFlash.setVisible(false);

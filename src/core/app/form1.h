@@ -69,9 +69,6 @@ public:
     // unsaved changes. False when the program is to run on. During a
     // transfer nothing asks: the changes go to the autosave.
     bool confirmClose();
-    // Ends the program at once, asking nothing (a signal, closing during a
-    // transfer); unsaved changes go to the autosave first.
-    void endWithoutAsking();
     // Writes the autosave now when there are unsaved changes; false when they could not be kept.
     bool autosaveNow() { return unsavedWork_.autosaveNow(); }
     // At start, once the window shows: offers what an earlier run left unsaved.
@@ -163,7 +160,7 @@ public:
     std::array<TextBox, 2 * kChannels> Text1;
     CommandButton CommandUpdate{"Reset"};
     Label Label1{"Step Duration"};
-    NumEdit CWNumEditTimeStep{20, 1000000, 20, 500, " ms"};
+    NumEdit CWNumEditTimeStep{kDurationUnitMs, kMaxStepTimeEntryMs, kDurationUnitMs, 500, " ms"};
 
     Frame FrameBuffEdit{"Buffer Editing"};
     CommandButton CommandAdd{"Add"};
@@ -210,15 +207,19 @@ public:
 
 private:
     Platform& platform_;
-    BoardLink link_{platform_.port};
+    BoardLink link_{platform_.port, transfer};
     EditorControls editorControls_{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
                                    LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
-    SequenceTransfer sequenceTransfer_{ListSequence, LabelByte, data, platform_.messages, platform_.regional};
+    SequenceTransfer sequenceTransfer_{ListSequence,
+                                       {LabelSeq, LabelSeqEmu, CommandOffset, LabelOffset, LabelByte},
+                                       data,
+                                       platform_.messages,
+                                       platform_.regional};
     Breakpoints breakpoints_{ListSequence, data};
     BoardWait boardWait_{transfer, platform_.pump, link_};
     PortSelection portSelection_{ComboPort, platform_.port, platform_.messages};
     ReceiveHandler receiveHandler_{platform_.port, transfer, Echo, platform_.pump};
-    DebugPanel debugPanel_{platform_.port, Echo};
+    DebugPanel debugPanel_{platform_.port, Echo, transfer};
     RobotProfile robot_;
     LiveControl liveControl_{CWSlide1,
                              Text1,
@@ -237,7 +238,7 @@ private:
                                  sequenceTransfer_,  breakpoints_,
                                  navigation_,        platform_.fileDialog,
                                  platform_.messages, platform_.regional};
-    EditHistory history_{editorControls_, LabelByte, data, sequenceTransfer_};
+    EditHistory history_{editorControls_, data, sequenceTransfer_};
     StepClipboard stepClipboard_{editorControls_,    data,
                                  sequenceTransfer_,  breakpoints_,
                                  stepEntry_,         platform_.clipboard,

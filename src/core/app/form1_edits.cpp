@@ -101,9 +101,4 @@ bool Form1::confirmClose() {
     return unsavedWork_.confirmClose();
 }
 
-void Form1::endWithoutAsking() {
-    unsavedWork_.autosaveNow();
-    endProgram();
-}
-
 }  // namespace tolvane

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 
+#include "model/user_texts.h"
+
 namespace tolvane {
 
 namespace {
@@ -106,7 +108,7 @@ void SequenceChart::saveImage() {
     if (!chosen) return;
     const ImageTarget target = imageTarget(*chosen);
     const bool saved = writeImage && writeImage(target.path, target.format);
-    messages_.information("Save", saved ? kImageSaved : kImageNotSaved);
+    messages_.information(texts::kSave, saved ? kImageSaved : kImageNotSaved);
 }
 
 void SequenceChart::followEmulator(const PcEmulator::Hold& hold) {

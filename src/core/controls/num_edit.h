@@ -25,7 +25,6 @@ public:
         notify();
     }
     void stepUp() { setValue(value_ + increment_); }
-    void stepDown() { setValue(value_ - increment_); }
 
     double minimum() const { return min_; }
     double maximum() const { return max_; }

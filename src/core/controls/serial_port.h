@@ -30,8 +30,6 @@ struct PortFailure {
 // The serial line to the board, with the properties the program works with.
 class SerialPort {
 public:
-    static constexpr int kCommEventReceive = 2;
-
     virtual ~SerialPort() = default;
 
     virtual void setCommPort(std::int16_t port) = 0;
@@ -45,8 +43,6 @@ public:
     // Opening may fail; the port then stays closed and lastFailure() says why.
     virtual void setPortOpen(bool open) = 0;
     virtual PortFailure lastFailure() const = 0;
-    // 1: input comes as bytes.
-    virtual void setInputMode(int mode) = 0;
     // Most bytes one read of input takes; 0 means all waiting bytes.
     virtual void setInputLen(int bytes) = 0;
     virtual std::vector<std::uint8_t> input() = 0;
@@ -59,7 +55,6 @@ public:
     virtual void setRThreshold(int bytes) = 0;
     // Hands the bytes to the line in order.
     virtual void output(const std::vector<std::uint8_t>& bytes) = 0;
-    virtual int commEvent() const = 0;
 
     // The receive event, raised on the window's thread.
     std::function<void()> onComm;

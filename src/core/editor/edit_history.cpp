@@ -127,14 +127,9 @@ void EditHistory::restore(const State& state) {
     lastLines_ = state.lines;
     currentId_ = state.id;
 
-    const std::string seq = std::to_string(data_.CurrentSeq);
     const int selected = ui_.ListSequence.ListIndex();
-    ui_.LabelSeq.setCaption(kSequenceCaption + seq);
-    ui_.LabelSeqEmu.setCaption(kSequenceCaption + seq);
+    transfer_.showDataLabels();
     ui_.LabelStep.setCaption(selected >= 0 ? kStepCaption + std::to_string(selected) : kNoStepCaption);
-    ui_.CommandOffset.setCaption(kOffsetCaption + seq);
-    ui_.LabelOffset.setCaption(std::to_string(data_.SeqOffset[data_.CurrentSeq]) + " bytes");
-    LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
 }
 
 // Changes only the lines that differ, so the list's view redraws little when

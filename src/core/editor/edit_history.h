@@ -25,8 +25,8 @@ class EditHistory {
 public:
     static constexpr int kLevels = 100;
 
-    EditHistory(EditorControls& ui, Label& labelByte, SequenceData& data, SequenceTransfer& transfer)
-        : ui_(ui), LabelByte(labelByte), data_(data), transfer_(transfer) {}
+    EditHistory(EditorControls& ui, SequenceData& data, SequenceTransfer& transfer)
+        : ui_(ui), data_(data), transfer_(transfer) {}
 
     // Runs an edit and keeps the state before it as one level named `name`,
     // unless the edit changed nothing. An edit run inside another is part of it.
@@ -76,7 +76,6 @@ private:
     void changed();
 
     EditorControls& ui_;
-    Label& LabelByte;
     SequenceData& data_;
     SequenceTransfer& transfer_;
 

@@ -37,12 +37,8 @@ void Navigation::changeSequence(int by) {
         data_.CurrentSeq = static_cast<std::uint8_t>(next);
         transfer_.DataToBuffer();
     }
-    const std::string seq = std::to_string(data_.CurrentSeq);
-    ui_.LabelSeq.setCaption(kSequenceCaption + seq);
-    ui_.LabelSeqEmu.setCaption(kSequenceCaption + seq);
+    transfer_.showDataLabels();
     ui_.LabelStep.setCaption(kNoStepCaption);
-    ui_.CommandOffset.setCaption(kOffsetCaption + seq);
-    ui_.LabelOffset.setCaption(std::to_string(data_.SeqOffset[data_.CurrentSeq]) + " bytes");
 }
 
 void Navigation::CommandClear_Click() {
@@ -56,7 +52,7 @@ void Navigation::CommandClearAll_Click() {
     breaks_.ResetBreakPoints();
     data_.DataInit();
     data_.CurrentSeq = 0;
-    ui_.LabelSeq.setCaption(std::string(kSequenceCaption) + "0");
+    transfer_.showDataLabels();
     ui_.LabelStep.setCaption(kNoStepCaption);
 }
 
@@ -70,7 +66,7 @@ void Navigation::replaceStore(const SequenceStore& store, const SequenceTable* a
         transfer_.OffsetCalc();
     }
     transfer_.DataToBuffer();
-    ui_.LabelSeq.setCaption(kSequenceCaption + std::to_string(data_.CurrentSeq));
+    transfer_.showDataLabels();
 }
 
 }  // namespace tolvane

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "editor/editor_controls.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
@@ -61,10 +63,17 @@ void SequenceTransfer::OffsetCalc() {
         data_.SeqOffset[s] = data_.store.SeqStepCount[s] == 0 ? 0 : below;
         below += data_.store.SeqStepCount[s] * kBytesPerStep;
     }
-    LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
-    if (data_.TotalBytes > kFlashBytes)
-        messages_.information("Program", "Out of memory: too many steps. Max # of bytes is " +
-                                             std::to_string(kFlashBytes) + "!");
+    showDataLabels();
+    if (data_.TotalBytes > kFlashBytes) messages_.information(texts::kProgram, texts::outOfMemory());
+}
+
+void SequenceTransfer::showDataLabels() {
+    const std::string seq = std::to_string(data_.CurrentSeq);
+    labels_.LabelSeq.setCaption(kSequenceCaption + seq);
+    labels_.LabelSeqEmu.setCaption(kSequenceCaption + seq);
+    labels_.CommandOffset.setCaption(kOffsetCaption + seq);
+    labels_.LabelOffset.setCaption(std::to_string(data_.SeqOffset[data_.CurrentSeq]) + " bytes");
+    labels_.LabelByte.setCaption(std::to_string(data_.TotalBytes) + " bytes");
 }
 
 void SequenceTransfer::ListToBuffer() { linesToBuffer(0, ListSequence.ListCount()); }

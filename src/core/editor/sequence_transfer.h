@@ -8,13 +8,22 @@
 
 namespace tolvane {
 
+// The labels that name the current sequence and the flash it takes.
+struct DataLabels {
+    Label& LabelSeq;
+    Label& LabelSeqEmu;
+    Label& CommandOffset;
+    Label& LabelOffset;
+    Label& LabelByte;
+};
+
 // Moves the current sequence between the step list, the edit buffer and the
 // store, and keeps the flash offsets and the byte total.
 class SequenceTransfer {
 public:
-    SequenceTransfer(ListBox& list, Label& labelByte, SequenceData& data, MessageBoxes& messages,
+    SequenceTransfer(ListBox& list, DataLabels labels, SequenceData& data, MessageBoxes& messages,
                      RegionalSettings& regional)
-        : ListSequence(list), LabelByte(labelByte), data_(data), messages_(messages), regional_(regional) {}
+        : ListSequence(list), labels_(labels), data_(data), messages_(messages), regional_(regional) {}
 
     void BufferToData();
     void DataToBuffer();
@@ -25,10 +34,12 @@ public:
     SequenceStore storeAsShown() const;
     // ListToBuffer for the lines from `first` up to `end` only.
     void linesToBuffer(int first, int end);
+    // Shows CurrentSeq, its offset and the byte total; whatever changes one of them calls it.
+    void showDataLabels();
 
 private:
     ListBox& ListSequence;
-    Label& LabelByte;
+    DataLabels labels_;
     SequenceData& data_;
     MessageBoxes& messages_;
     RegionalSettings& regional_;

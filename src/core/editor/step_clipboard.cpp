@@ -8,6 +8,7 @@
 
 #include "model/step_line.h"
 #include "model/step_text.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
@@ -32,18 +33,16 @@ std::optional<std::vector<StepRows>> StepClipboard::stepsToPaste(int room) {
     StepLinesRead read = readStepLinesText(clipboard_.text(), regional_.decimalSeparator());
     switch (read.outcome) {
         case StepLinesRead::Outcome::NotStepLines:
-            messages_.information("Program", "Format Error! Data Not Loaded!");
+            messages_.information(texts::kProgram, texts::kFormatError);
             return std::nullopt;
         case StepLinesRead::Outcome::DurationTooLong:
-            messages_.information("Program", "Impossible add this step, max Step Duration is " +
-                                                 std::to_string(kMaxStoredDuration) + " ms!");
+            messages_.information(texts::kProgram, texts::stepTooLong());
             return std::nullopt;
         case StepLinesRead::Outcome::Read:
             break;
     }
     if (static_cast<int>(read.steps.size()) > room) {
-        messages_.information(
-            "Program", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
+        messages_.information(texts::kProgram, texts::tooManyLines());
         return std::nullopt;
     }
     return std::move(read.steps);
@@ -75,8 +74,7 @@ void StepClipboard::Duplicate_Click() {
     const int at = list.ListIndex();
     if (at < 0) return;
     if (list.ListCount() >= kSteps) {
-        messages_.information(
-            "Program", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
+        messages_.information(texts::kProgram, texts::tooManyLines());
         return;
     }
     breaks_.ResetBreakPoints();

@@ -4,20 +4,19 @@
 
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
 bool StepEntry::addStep() {
     ListBox& list = ui_.ListSequence;
     if (list.ListCount() >= kSteps) {
-        messages_.information(
-            "Program", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
+        messages_.information(texts::kProgram, texts::tooManyLines());
         return false;
     }
     const double duration = ui_.CWNumEditTimeStep.value();
     if (duration > kMaxStoredDuration) {
-        messages_.information("Program", "Impossible add this step, max Step Duration is " +
-                                             std::to_string(kMaxStoredDuration) + " ms!");
+        messages_.information(texts::kProgram, texts::stepTooLong());
         return false;
     }
     breaks_.ResetBreakPoints();
@@ -74,8 +73,7 @@ void StepEntry::ListSequence_DblClick() {
 
 void StepEntry::showListLabels() {
     ui_.LabelStep.setCaption(kStepCaption + std::to_string(ui_.ListSequence.ListIndex()));
-    ui_.CommandOffset.setCaption(kOffsetCaption + std::to_string(data_.CurrentSeq));
-    ui_.LabelOffset.setCaption(std::to_string(data_.SeqOffset[data_.CurrentSeq]) + " bytes");
+    transfer_.showDataLabels();
 }
 
 }  // namespace tolvane

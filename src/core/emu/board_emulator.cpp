@@ -1,13 +1,14 @@
 #include "emu/board_emulator.h"
 
 #include "link/board_protocol.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
 void BoardEmulator::CWButtonRealEmu_ValueChanged(bool Value) {
     if (!link_.PortOpen()) {
         // Setting it back off runs this handler again; the message shows once.
-        if (Value) messages_.information("Program", "No Connection Available!");
+        if (Value) messages_.information(texts::kProgram, texts::kNoConnection);
         CWButtonRealEmu.setValue(false);
         setPlaying(std::nullopt);
         // Switched off after the link was lost: the other emulator is free again.

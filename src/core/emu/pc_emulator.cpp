@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/user_texts.h"
+
 namespace tolvane {
 
 void PcEmulator::holdCurrentStep() {
@@ -17,7 +19,7 @@ void PcEmulator::tellHold() {
 void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
     if (!link_.PortOpen()) {
         // Setting it back off runs this handler again; the message shows once.
-        if (Value) messages_.information("Program", "No Connection Available!");
+        if (Value) messages_.information(texts::kProgram, texts::kNoConnection);
         ui_.CWButtonEmuPC.setValue(false);
         HiTimer1.stop();
         // Switched off after the link was lost: the other emulator is free again.

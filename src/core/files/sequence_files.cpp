@@ -5,6 +5,7 @@
 
 #include "files/file_access.h"
 #include "files/sequence_file.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
@@ -30,7 +31,7 @@ bool SequenceFiles::SaveBuffer_Click() {
     } catch (const std::exception&) {
         saved = false;
     }
-    messages_.information("Save", saved ? "Data Saved!" : "Data Not Saved!");
+    messages_.information(texts::kSave, saved ? texts::kDataSaved : texts::kDataNotSaved);
     if (saved && onFileUsed) onFileUsed(*path);
     return saved;
 }
@@ -70,11 +71,11 @@ bool SequenceFiles::loadFile(const std::string& path) {
         details = path + ": " + e.what();
     }
     if (!loaded) {
-        messages_.informationWithDetails("Load", "Format Error! Data Not Loaded!", details);
+        messages_.informationWithDetails(texts::kLoad, texts::kFormatError, details);
         return false;
     }
     navigation_.replaceStore(*loaded);
-    messages_.information("Load", "Data Loaded!");
+    messages_.information(texts::kLoad, texts::kDataLoaded);
     if (onFileUsed) onFileUsed(path);
     return true;
 }

@@ -8,12 +8,13 @@
 #include "model/constants.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
 namespace {
 // Durations are shared out in multiples of this many ms.
-constexpr double kTimeGrid = 20;
+constexpr double kTimeGrid = kDurationUnitMs;
 }  // namespace
 
 Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
@@ -47,14 +48,13 @@ Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
     const double D = a->duration;
 
     if (D / (n + 1) < kTimeGrid) {
-        messages_.information("Note", "Number of Steps too high for selected Step Time!");
+        messages_.information(texts::kNote, texts::kTooManyStepsForStepTime);
         giveBack();
         return Outcome::StayOpen;
     }
     // The buffer and the store hold no more steps than this.
     if (ListSequence.ListCount() + n > kSteps) {
-        messages_.information(
-            "Note", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
+        messages_.information(texts::kNote, texts::tooManyLines());
         giveBack();
         return Outcome::StayOpen;
     }
@@ -68,9 +68,10 @@ Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
         std::string line;
         const double f = static_cast<double>(n - i) / (n + 1);
         for (int j = 0; j < kChannels; ++j) {
-            const double x = ((b->angles[j] - a->angles[j]) * f + a->angles[j]) * 2;
+            // Rounded to a whole position, shown again as its angle.
+            const double x = ((b->angles[j] - a->angles[j]) * f + a->angles[j]) * kPositionsPerDegree;
             const double r = roundHalfEven(x);
-            line += formatNumber(r / 2, sep);
+            line += formatNumber(angleOf(r + kMiddlePosition), sep);
             line += kDegreeSuffix;
             line += '\t';
         }

@@ -3,7 +3,7 @@
 namespace tolvane {
 
 bool BoardLink::sendFrame(std::initializer_list<std::uint8_t> frame) {
-    if (!port_.portOpen() || transferRunning_) return false;
+    if (!port_.portOpen() || transferRunning()) return false;
     for (std::uint8_t b : frame) sendByte(b);
     return true;
 }

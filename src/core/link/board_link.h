@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "controls/serial_port.h"
+#include "link/transfer_state.h"
 
 namespace tolvane {
 
@@ -13,16 +14,14 @@ namespace tolvane {
 // other senders are held back here, so nothing slips between its bytes.
 class BoardLink {
 public:
-    explicit BoardLink(SerialPort& port) : port_(port) {}
+    BoardLink(SerialPort& port, const TransferState& transfer) : port_(port), transfer_(transfer) {}
 
     bool PortOpen() const { return port_.portOpen(); }
     // Sends the frame if the port is open and no transfer runs; returns whether it was sent.
     bool sendFrame(std::initializer_list<std::uint8_t> frame);
 
-    // A transfer owns the line until it ends.
-    void beginTransfer() { transferRunning_ = true; }
-    void endTransfer() { transferRunning_ = false; }
-    bool transferRunning() const { return transferRunning_; }
+    // A transfer owns the line from its start to its ending.
+    bool transferRunning() const { return transfer_.running != Transfer::None; }
     // A byte of the running transfer; sent only while the port is open.
     void sendTransferByte(std::uint8_t byte);
 
@@ -30,8 +29,8 @@ private:
     void sendByte(std::uint8_t byte);
 
     SerialPort& port_;
+    const TransferState& transfer_;
     std::array<std::uint8_t, 1> TxBuffer{};
-    bool transferRunning_ = false;
 };
 
 }  // namespace tolvane

@@ -61,7 +61,6 @@ public:
     WaitEnd waitForQuiet();
 
     void setSilenceLimit(std::chrono::milliseconds limit) { silenceLimit_ = limit; }
-    std::chrono::milliseconds silenceLimit() const { return silenceLimit_; }
     EventPump::Clock::time_point now() const { return pump_.now(); }
 
 private:

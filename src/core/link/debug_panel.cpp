@@ -13,6 +13,8 @@ void DebugPanel::CommandInBuff_Click() {
 
 void DebugPanel::Echo_Click() {
     Echo.setText("");
+    // The receive buffer goes too: an overflowing read has nothing left to keep.
+    transfer_.readOverflow = false;
     if (MSComm1.portOpen()) MSComm1.setInBufferCount(0);
 }
 

@@ -6,25 +6,24 @@
 #include <string>
 
 #include "link/receive_setup.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
 namespace {
-constexpr const char* kOverflow = "Overflow!";
-constexpr const char* kNoAnswer = "No Answer from the Board!";
 constexpr const char* kMayBeErased = " The flash may be erased.";
 constexpr const char* kMayBePartlyWritten = " The flash may be erased and partly written.";
 }  // namespace
 
-void FlashTransfers::tell(const std::string& text) { io_.messages.information("Program", text); }
+void FlashTransfers::tell(const std::string& text) { io_.messages.information(texts::kProgram, text); }
 
 void FlashTransfers::finish(TransferOutcome outcome, bool flashChanged) {
     lastEnd_ = {outcome, flashChanged, transfer_.wrongAnswer};
 }
 
-std::optional<TransferOutcome> FlashTransfers::startTransfer() {
+std::optional<TransferOutcome> FlashTransfers::startTransfer(Transfer first) {
     if (io_.link.transferRunning()) return TransferOutcome::Busy;
-    io_.link.beginTransfer();
+    transfer_.running = first;
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(false);
     for (Control* c : ui_.senders) c->setHeld(true);
     transfer_.wrongAnswer.reset();
@@ -42,10 +41,10 @@ std::optional<TransferOutcome> FlashTransfers::startTransfer() {
     if (end == WaitEnd::Reply) return std::nullopt;
     endTransfer(true);
     if (end == WaitEnd::Silent) {
-        tell("Board Not Ready! It keeps sending; try again once it is quiet.");
+        tell(texts::kBoardNotReady);
         return TransferOutcome::NoAnswer;
     }
-    if (end == WaitEnd::Abort) tell("Operation Aborted!");
+    if (end == WaitEnd::Abort) tell(texts::kOperationAborted);
     return end == WaitEnd::LinkLost ? TransferOutcome::LinkLost : TransferOutcome::Aborted;
 }
 
@@ -61,7 +60,6 @@ void FlashTransfers::endTransfer(bool dropWaiting) {
         io_.port.setInputLen(0);
     normalReceive(io_.port);
     ui_.Command1.setEnabled(false);
-    io_.link.endTransfer();
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(true);
     for (Control* c : ui_.senders) c->setHeld(false);
 }
@@ -80,7 +78,7 @@ TransferOutcome FlashTransfers::endedEarly(WaitEnd end, const std::string& abort
             tell(abortedText);
             return TransferOutcome::Aborted;
         case WaitEnd::Silent: {
-            std::string text = kNoAnswer;
+            std::string text = texts::kNoAnswer;
             if (transfer_.wrongAnswer) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "0x%02X", *transfer_.wrongAnswer);
@@ -100,10 +98,10 @@ void FlashTransfers::Command1_Click() {
 
 void FlashTransfers::CommandErase_Click() {
     if (!io_.link.PortOpen()) {
-        tell("No Connection Available!");
+        tell(texts::kNoConnection);
         return finish(TransferOutcome::NoConnection);
     }
-    if (const auto refused = startTransfer()) return finish(*refused);
+    if (const auto refused = startTransfer(Transfer::Erase)) return finish(*refused);
     const TransferOutcome outcome = erase();
     endTransfer(false);
     finish(outcome, outcome != TransferOutcome::Aborted);
@@ -119,28 +117,27 @@ TransferOutcome FlashTransfers::erase() {
     io_.link.sendTransferByte(board::kEraseFrame);
     ui_.Command1.setEnabled(true);
     const WaitEnd end = io_.wait.waitForBoard();
-    transfer_.running = Transfer::None;
     transfer_.BoardAck = false;
     transfer_.AbortRequested = false;
     if (end == WaitEnd::Reply) {
         ui_.Command1.setEnabled(false);
-        tell("Data Flash Erased");
+        tell(texts::kDataFlashErased);
         return TransferOutcome::Erased;
     }
     ui_.ProgressBarFlash.setVisible(false);
-    return endedEarly(end, "Operation Aborted!", kMayBeErased);
+    return endedEarly(end, texts::kOperationAborted, kMayBeErased);
 }
 
 void FlashTransfers::CommandFlash_Click() {
     if (!io_.link.PortOpen()) {
-        tell("No Connection Available!");
+        tell(texts::kNoConnection);
         return finish(TransferOutcome::NoConnection);
     }
     if (io_.link.transferRunning()) return finish(TransferOutcome::Busy);
     // The board gets what the list shows, and storing it shows the budget message when over.
     if (hooks_.storeShownSequence) hooks_.storeShownSequence();
     if (data_.TotalBytes > kFlashBytes) return finish(TransferOutcome::OverBudget);
-    if (const auto refused = startTransfer()) return finish(*refused);
+    if (const auto refused = startTransfer(Transfer::Erase)) return finish(*refused);
     ui_.Echo.setText("");
     // No image goes to a flash that was not erased.
     const TransferOutcome erased = erase();
@@ -207,20 +204,20 @@ TransferOutcome FlashTransfers::program() {
     ui_.ProgressBarFlash.setVisible(false);
     if (end == WaitEnd::Reply) {
         ui_.Command1.setEnabled(false);
-        tell("Data Flash Programmed!");
+        tell(texts::kDataFlashProgrammed);
         return TransferOutcome::Programmed;
     }
-    return endedEarly(end, "Operation Aborted!" + abortedAt, kMayBePartlyWritten);
+    return endedEarly(end, texts::kOperationAborted + abortedAt, kMayBePartlyWritten);
 }
 
 void FlashTransfers::CommandRead_Click() {
     ui_.Echo.setText("");
     // Nothing of the user's work changes before the board has answered in full.
     if (!io_.link.PortOpen()) {
-        tell("No Connection Available!");
+        tell(texts::kNoConnection);
         return finish(TransferOutcome::NoConnection);
     }
-    if (const auto refused = startTransfer()) return finish(*refused);
+    if (const auto refused = startTransfer(Transfer::Read)) return finish(*refused);
     finish(readBack());
 }
 
@@ -253,7 +250,7 @@ TransferOutcome FlashTransfers::readBack() {
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
     if (end != WaitEnd::LinkLost) drainFromNow();
-    return endedEarly(end, "Reading Error!", "");
+    return endedEarly(end, texts::kReadingError, "");
 }
 
 void FlashTransfers::drainFromNow() {
@@ -270,15 +267,15 @@ void FlashTransfers::readBranch() {
     if (transfer_.ReadByteCount > kFlashBytes) {
         transfer_.ReadByteCount = kFlashBytes;
         transfer_.readOverflow = true;
-        ui_.Echo.setText(kOverflow);
+        ui_.Echo.setText(texts::kEchoOverflow);
     }
     const auto table = decodeReadHeader(header.data());
     if (!table || !isProgramLayout(*table)) {
         // Nothing of a reply without a sound table can be kept, however long it said it was.
         transfer_.readOverflow = false;
         readCorrupted_ = true;
-        tell("Impossible to Load Sequences! Flash memory corrupted.");
-        ui_.Echo.setText("Error!");
+        tell(texts::kFlashCorrupted);
+        ui_.Echo.setText(texts::kEchoError);
         // Nothing more is to come that could mend it: the read ends here.
         transfer_.BoardAck = true;
         return;
@@ -312,18 +309,18 @@ TransferOutcome FlashTransfers::readEnded(bool salvage) {
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
     if (transfer_.ReadByteCount / kBytesPerStep - 1 < 0) {
-        tell("Nothing to Read!");
+        tell(texts::kNothingToRead);
         return TransferOutcome::NothingToRead;
     }
     SequenceTable table = readTable_;
     const auto store =
         convertImage(table, std::span<const std::uint8_t>(FlashImage.data(), readReceived_), salvage);
     if (!store) {
-        tell("Reading Error!");
+        tell(texts::kReadingError);
         return TransferOutcome::ReadingError;
     }
     if (hooks_.replaceStore) hooks_.replaceStore(*store, table);
-    tell("Data Flash Read!");
+    tell(texts::kDataFlashRead);
     return TransferOutcome::Read;
 }
 

@@ -70,8 +70,9 @@ private:
     TransferOutcome erase();
     TransferOutcome program();
     TransferOutcome readBack();
-    // Takes the line; a board left talking by an aborted reply is waited out first.
-    std::optional<TransferOutcome> startTransfer();
+    // Takes the line for `first`, the transfer's opening stage; a board left
+    // talking by an aborted reply is waited out first.
+    std::optional<TransferOutcome> startTransfer(Transfer first);
     // A wait that ended otherwise than by its reply: the outcome, with its message.
     TransferOutcome endedEarly(WaitEnd end, const std::string& abortedText, const char* flashNote);
     void endTransfer(bool dropWaiting);

@@ -5,6 +5,7 @@
 #include "link/board_protocol.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
+#include "model/user_texts.h"
 #include "robot/limit_check.h"
 
 namespace tolvane {
@@ -22,7 +23,7 @@ void LiveControl::CWSlide1_ValueChanged(int Index, int Value) {
     const std::string sep = regional_.decimalSeparator();
     const int offset = Value - kMiddlePosition;
     Text1[Index].setText(formatNumber(offset, sep));
-    Text1[Index + kChannels].setText(formatNumber(offset * 64.0 / 128.0, sep) + std::string(kDegreeSuffix));
+    Text1[Index + kChannels].setText(formatNumber(angleOf(Value), sep) + std::string(kDegreeSuffix));
 }
 
 void LiveControl::Text1_KeyPress(int Index, int& KeyAscii) {
@@ -85,7 +86,7 @@ void LiveControl::CommandStop_Click() { link_.sendFrame({board::kControlOffFrame
 void LiveControl::CWButtonMainOnOff_ValueChanged(bool Value) {
     if (!link_.PortOpen()) {
         // Setting it back off runs this handler again; the message shows once.
-        if (Value) messages_.information("Program", "No Connection Available!");
+        if (Value) messages_.information(texts::kProgram, texts::kNoConnection);
         toggles_.CWButtonMainOnOff.setValue(false);
         return;
     }

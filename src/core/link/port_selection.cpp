@@ -1,11 +1,12 @@
 #include "link/port_selection.h"
 
 #include "link/receive_setup.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
 namespace {
-constexpr const char* kTitle = "Program";
+constexpr const char* kTitle = texts::kProgram;
 }
 
 std::string PortSelection::entryName() const {

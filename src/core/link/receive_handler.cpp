@@ -4,11 +4,11 @@
 
 #include "link/board_protocol.h"
 #include "link/board_wait.h"
+#include "model/user_texts.h"
 
 namespace tolvane {
 
 void ReceiveHandler::MSComm1_OnComm() {
-    if (MSComm1.commEvent() != SerialPort::kCommEventReceive) return;
     if (drained()) return;
     if (transfer_.takesAcknowledgements()) {
         acknowledgement();
@@ -39,7 +39,7 @@ void ReceiveHandler::acknowledgement() {
         transfer_.BoardAck = true;
     } else {
         transfer_.wrongAnswer = bytes.front();
-        Echo.setText("Error!");
+        Echo.setText(texts::kEchoError);
     }
 }
 

@@ -17,14 +17,12 @@ inline void discardWaiting(SerialPort& port) {
 inline void normalReceive(SerialPort& port) {
     port.setInputLen(1);
     port.setRThreshold(1);
-    port.setInputMode(1);
 }
 
 // The read reply raises the event once its header is in; the image is taken whole.
 inline void readReplyReceive(SerialPort& port, int headerBytes) {
     port.setInputLen(headerBytes);
     port.setRThreshold(headerBytes);
-    port.setInputMode(1);
 }
 
 }  // namespace tolvane

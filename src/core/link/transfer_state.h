@@ -6,8 +6,9 @@
 
 namespace tolvane {
 
-// The transfer that owns the line. Programming opens with an erase, during
-// which it is Erase; both take acknowledgements, the read takes the reply.
+// The transfer that owns the line, from its start to its ending: the send gate,
+// the window and the CLI all read it here. Programming opens with an erase,
+// during which it is Erase; both take acknowledgements, the read takes the reply.
 enum class Transfer { None, Erase, Program, Read };
 
 struct TransferState {

@@ -15,9 +15,12 @@ inline constexpr int kFlashBytes = 24064;
 inline constexpr int kMiddlePosition = 128;
 inline constexpr int kMaxPosition = 255;
 // A position's servo angle in degrees: the middle is 0, a step half a degree.
-constexpr double angleOf(int position) { return (position - kMiddlePosition) / 2.0; }
+inline constexpr double kPositionsPerDegree = 2.0;
+constexpr double angleOf(double position) { return (position - kMiddlePosition) / kPositionsPerDegree; }
 // The board keeps durations in whole units of 20 ms.
 inline constexpr int kDurationUnitMs = 20;
+// The step-time box goes up to this; Add refuses what the store cannot hold.
+inline constexpr int kMaxStepTimeEntryMs = 1000000;
 // The port list offers Comm1 to Comm8.
 inline constexpr int kCommPorts = 8;
 // The store keeps a duration as a signed 16-bit number.

@@ -40,7 +40,7 @@ std::string angleText(std::int32_t position, std::string_view decimalSeparator) 
 }
 
 std::int32_t positionFromAngle(double angle) {
-    return static_cast<std::int32_t>(std::floor(angle * 2 + kMiddlePosition));
+    return static_cast<std::int32_t>(std::floor(angle * kPositionsPerDegree + kMiddlePosition));
 }
 
 std::optional<StepFields> readStepLine(std::string_view line, std::string_view decimalSeparator) {
