@@ -218,8 +218,12 @@ QString BoardSession::failureText(const TransferEnd& end) const {
             if (end.wrongAnswer)
                 text += QStringLiteral(" It answered 0x%1 instead of the acknowledgement.")
                             .arg(QString::number(*end.wrongAnswer, 16).rightJustified(2, '0').toUpper());
+            if (end.earlyAcks > 0) text += " An acknowledgement came before its block could have arrived.";
             return text;
         }
+        case O::Interrupted:
+            return QStringLiteral("The transfer was interrupted for %1 s: the board gave the frame up.")
+                .arg(end.heldUpSeconds());
         case O::ReadingError:
             return "Reading Error!";
         case O::FlashCorrupted:

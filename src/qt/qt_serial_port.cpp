@@ -17,11 +17,9 @@
 namespace tolvane::gui {
 
 QtSerialPort::QtSerialPort() {
-    QObject::connect(&port_, &QSerialPort::readyRead, [this] {
-        // The board answers what it has received: what was sent before has crossed the line.
-        if (port_.bytesToWrite() == 0) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
-        raiseReceiveEvents();
-    });
+    // Bytes that arrive do not say the line has carried what was sent: a stray
+    // byte comes at any time. Only an answer the transfer accepts says so (lineCaughtUp).
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { raiseReceiveEvents(); });
     // A vanished device floods read errors while the port still looks open,
     // and a write to it ends in a resource error.
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
@@ -176,6 +174,10 @@ int QtSerialPort::outBufferCount() const {
     const auto onLine = lineFreeAt_ - std::chrono::steady_clock::now();
     if (onLine > std::chrono::nanoseconds::zero()) held += onLine / byteTime() + 1;
     return static_cast<int>(std::min<long long>(held, INT32_MAX));
+}
+
+void QtSerialPort::lineCaughtUp() {
+    if (port_.bytesToWrite() == 0) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
 }
 
 bool QtSerialPort::waitForWritten(int milliseconds) {

@@ -34,6 +34,7 @@ public:
     // (pseudo-terminals, many USB adapters) only the line's time says when
     // the last byte arrived.
     int outBufferCount() const override;
+    void lineCaughtUp() override;
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -299,6 +302,62 @@ TEST_F(CliTest, CtrlCEndsATransferCleanly) {
     EXPECT_TRUE(r.err.contains("Interrupted.")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("The board's flash may be partly written."));
     EXPECT_LT(r.msAfterInterrupt, 3000) << "a whole image takes about 8 s";
+}
+
+// Paced, so an acknowledgement can come before its block has crossed the line.
+TEST_F(CliTest, AStrayAcknowledgementInsideABlockIsNotItsAnswer) {
+    startSim({"--paced", "--early-ack", "5:0"});
+    // Seven whole blocks: the last answer is an acknowledgement too.
+    const QString file = writeFile("blocks.dat", writeSequenceFile(store({128})));
+    const CliRun r = cli({"program", file, "--port", device});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Programmed 128 steps (1792 bytes)")) << r.out.toStdString();
+    EXPECT_TRUE(sim->waitForLine("stored 1792 bytes", 0, 0)) << "said before the board had it all";
+}
+
+// The program stopped (kill -STOP) for `stopMs` once the simulator prints `stopAt`, then let go on.
+CliRun stoppedRun(QProcess& p, BoardSimProcess& sim, const std::string& stopAt, int stopMs) {
+    if (!sim.waitForLine(stopAt, 0, 20000)) return {};
+    const auto pid = static_cast<pid_t>(p.processId());
+    ::kill(pid, SIGSTOP);
+    QThread::msleep(stopMs);
+    ::kill(pid, SIGCONT);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+TEST_F(CliTest, AProgramStoppedMidImageStopsSendingAndSaysSo) {
+    startSim({"--paced"});
+    const QString file = writeFile("steps.dat", writeSequenceFile(store({100})));
+    QProcess p;
+    p.start(TOLVANE_CLI, {"program", file, "--port", device});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const CliRun r = stoppedRun(p, *sim, "program 1400 bytes", 2500);
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(QRegularExpression("The transfer was interrupted for [23] s: the board gave the "
+                                          "frame up.\nThe board's flash may be partly written.\n")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Programmed")) << r.out.toStdString();
+    const auto lines = sim->texts();
+    const auto header = std::find(lines.begin(), lines.end(), "program 1400 bytes");
+    ASSERT_NE(header, lines.end());
+    EXPECT_EQ(std::vector<std::string>(std::next(header), lines.end()),
+              std::vector<std::string>{"device closed"})
+        << "the rest of the image was taken as commands";
+}
+
+TEST_F(CliTest, AnAnswerThatCameWhileTheProgramWasStoppedIsTaken) {
+    startSim({"--ack-delay", "600"});
+    QProcess p;
+    p.start(TOLVANE_CLI, {"erase", "--port", device, "--timeout", "1"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // Stopped for longer than --timeout, with the acknowledgement arriving meanwhile.
+    const CliRun r = stoppedRun(p, *sim, "erase", 2500);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Erased the board's flash.\n");
 }
 
 TEST_F(CliTest, AReadRightAfterAnInterruptedOneWaitsForTheBoardToFinishTalking) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -92,6 +93,8 @@ private:
     SequenceTable readTable_;
     int readReceived_ = 0;
     bool readCorrupted_ = false;
+    // How long the last programming was held up in the middle of its frame, when that ended it.
+    std::chrono::milliseconds heldUp_{0};
 };
 
 }  // namespace tolvane
