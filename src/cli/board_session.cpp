@@ -332,7 +332,8 @@ int BoardSession::stop() {
     if (const int c = openPort(); c != kDone) return c;
     form_->sendToBoard({board::kEmuStopFrame});
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
-    out_ << "The board stopped playing.\n";
+    // The board answers neither command: what is known is that it went out.
+    out_ << "Sent the stop command to " << args_.port << "; the board gives no answer to it.\n";
     return kDone;
 }
 
@@ -340,7 +341,7 @@ int BoardSession::reset() {
     if (const int c = openPort(); c != kDone) return c;
     form_->Resetting.click();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
-    out_ << "The board was reset.\n";
+    out_ << "Sent the reset command to " << args_.port << "; the board gives no answer to it.\n";
     return kDone;
 }
 
