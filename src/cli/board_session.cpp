@@ -31,6 +31,8 @@ BoardSession::BoardSession(const CliArguments& arguments, QTextStream& out, QTex
             progress_.update(bar.value(), static_cast<long long>(bar.maximum()) + 1);
     });
     form_->setBoardSilenceLimit(std::chrono::seconds(args_.timeoutSeconds));
+    // Nothing here can end such a reply with "Abort" and keep what came: it is refused.
+    form_->keepOverflowingReplies(false);
 }
 
 BoardSession::~BoardSession() {

@@ -270,6 +270,17 @@ TEST_F(CliTest, AnErasedBoardReadsAsSuchAtOnce) {
     EXPECT_FALSE(QFile::exists(dir.filePath("never.dat")));
 }
 
+// The window reads it as far as it goes and keeps what came; here nothing could end it so.
+TEST_F(CliTest, AReplyWhoseTotalContradictsItsTableIsRefused) {
+    startSim();
+    ASSERT_TRUE(sim->sendAsPc(contradictingProgramFrame(30000)));
+    ASSERT_TRUE(sim->waitForLine("stored 30000 bytes"));
+    const CliRun r = cli({"read", "--port", device, "-o", "never.dat"});
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("The board's flash is erased or corrupted")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("never.dat")));
+}
+
 TEST_F(CliTest, AClosedOutputEndsNeitherTheTransferNorTheProgramBySignal) {
     startSim();
     const QString file = writeFile("full.dat", writeSequenceFile(store({256, 256})));

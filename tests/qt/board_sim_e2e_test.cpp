@@ -177,6 +177,20 @@ TEST_F(BoardSimTest, FaultsEndWithTheirMessageAndLeaveAWorkingLink) {
     }
 }
 
+TEST_F(BoardSimTest, AReplyWhoseTotalContradictsItsTableKeepsWhatItHolds) {
+    startSim();
+    ASSERT_TRUE(sim->sendAsPc(contradictingProgramFrame(30000)));
+    ASSERT_TRUE(sim->waitForLine("stored 30000 bytes"));
+    open();
+    abortAfter(5000);
+    form->CommandRead.click();
+    EXPECT_EQ(form->Echo.text(), "Overflow!");
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(form->data.store.totalSteps(), 2);
+    EXPECT_EQ(form->data.TotalBytes, 28) << "what was stored, not what was announced";
+    EXPECT_EQ(form->ListSequence.lines().size(), 2u);
+}
+
 TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
     startSim({"--vanish-after", "600"});
     open();

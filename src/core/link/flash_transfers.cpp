@@ -378,7 +378,7 @@ void FlashTransfers::readBranch() {
         ui_.Echo.setText(kOverflow);
     }
     const auto table = decodeReadHeader(header.data());
-    if (!table || !isProgramLayout(*table)) {
+    if (!table || !isProgramLayout(*table, keepOverflow_)) {
         // Nothing of a reply without a sound table can be kept, however long it said it was.
         transfer_.readOverflow = false;
         readCorrupted_ = true;
@@ -414,6 +414,7 @@ void FlashTransfers::readBranch() {
 }
 
 TransferOutcome FlashTransfers::readEnded(bool salvage) {
+    const bool overflowed = transfer_.readOverflow;
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
     if (transfer_.ReadByteCount / kBytesPerStep - 1 < 0) {
@@ -427,6 +428,8 @@ TransferOutcome FlashTransfers::readEnded(bool salvage) {
         tell("Reading Error!");
         return TransferOutcome::ReadingError;
     }
+    // The announced total was not the table's: what was stored is what counts.
+    if (overflowed) table = tableOf(*store);
     if (hooks_.replaceStore) hooks_.replaceStore(*store, table);
     tell("Data Flash Read!");
     return TransferOutcome::Read;
