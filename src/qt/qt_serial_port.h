@@ -48,7 +48,8 @@ public:
 
 private:
     QString deviceForPort(int port) const;
-    void recordOpenFailure(const QString& device);
+    // `device` as it was named, `path` what it was opened as.
+    void recordOpenFailure(const QString& device, const QString& path);
     void loseLink();
     void raiseReceiveEvents();
     std::chrono::nanoseconds byteTime() const;

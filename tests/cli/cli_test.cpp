@@ -384,6 +384,34 @@ TEST_F(CliTest, AReadRightAfterAnInterruptedOneWaitsForTheBoardToFinishTalking) 
     EXPECT_EQ(read.readAll().toStdString(), writeSequenceFile(store({100})));
 }
 
+TEST_F(CliTest, APortNamedRelativeToTheCurrentFolderIsAPath) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    startSim({"--link", dir.filePath("rel.link")});
+    ASSERT_TRUE(QFile::link(device, dir.filePath("sub/board")));
+    for (const char* name : {"rel.link", "sub/board"}) {
+        const CliRun r = cli({"erase", "--port", name});
+        EXPECT_EQ(r.code, 0) << name << ": " << r.err.toStdString();
+    }
+}
+
+// One device, two names: the second program finds it in use whichever name it gives.
+TEST_F(CliTest, AProgrammingHoldsTheDeviceUnderEveryName) {
+    startSim({"--paced", "--link", dir.filePath("board.link")});
+    const QString file = writeFile("steps.dat", writeSequenceFile(store({100})));
+    QProcess first;
+    first.start(TOLVANE_CLI, {"program", file, "--port", device});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(sim->waitForLine("program 1400 bytes", 0, 20000));
+    const CliRun second = cli({"erase", "--port", "board.link"});
+    EXPECT_EQ(second.code, 3) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("the device is in use")) << second.err.toStdString();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    const auto lines = sim->texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "erase"), 1)
+        << "the second program's erase reached the board";
+}
+
 TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {
     struct Case {
         QStringList args;
