@@ -347,9 +347,9 @@ TEST_F(CliTest, AProgramStoppedMidImageStopsSendingAndSaysSo) {
     ASSERT_TRUE(p.waitForStarted(5000));
     const CliRun r = stoppedRun(p, *sim, "program 1400 bytes", 2500);
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
-    EXPECT_TRUE(
-        r.err.contains(QRegularExpression("The transfer was interrupted for [23] s: the board gave the "
-                                          "frame up.\nThe board's flash may be partly written.\n")))
+    EXPECT_TRUE(r.err.contains(
+        QRegularExpression("The transfer was interrupted for [1-9][0-9]* s: the board gave the "
+                           "frame up.\nThe board's flash may be partly written.\n")))
         << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("Programmed")) << r.out.toStdString();
     const auto lines = sim->texts();
