@@ -238,7 +238,8 @@ TEST_F(QtSerialPortTest, RelativeNamesAreFoundFromTheCurrentFolder) {
         EXPECT_EQ(boardReceives(1), std::vector<std::uint8_t>{42});
         port_.setPortOpen(false);
     }
-    port_.bindPort(1, "no-such-tty-here");
+    // A name of this run's own: QSerialPort locks even a missing device by its name.
+    port_.bindPort(1, QStringLiteral("no-such-tty-%1").arg(getpid()));
     port_.setPortOpen(true);
     EXPECT_FALSE(port_.portOpen());
     EXPECT_EQ(port_.lastFailure().kind, PortFailure::Kind::NoDevice);
