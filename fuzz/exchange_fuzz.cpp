@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op < 0) return;  // the board falls silent
         switch (op % 4) {
             case 0:
+                // The line time still ahead of what was sent, so acknowledgements come early or late.
+                if (op & 0x80) fakes.port.unsent = fakes.port.unsent ? 0 : 100;
                 break;
             case 1:
                 if (passes % 64 == 0) form.Command1.click();

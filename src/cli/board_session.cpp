@@ -38,6 +38,8 @@ BoardSession::BoardSession(const CliArguments& arguments, QTextStream& out, QTex
             progress_.update(bar.value(), static_cast<long long>(bar.maximum()) + 1);
     });
     form_->setBoardSilenceLimit(std::chrono::seconds(args_.timeoutSeconds));
+    // Nothing here can end such a reply with "Abort" and keep what came: it is refused.
+    form_->keepOverflowingReplies(false);
 }
 
 BoardSession::~BoardSession() {
@@ -283,8 +285,12 @@ QString BoardSession::failureText(const TransferEnd& end) const {
             if (end.wrongAnswer)
                 text += QStringLiteral(" It answered 0x%1 instead of the acknowledgement.")
                             .arg(QString::number(*end.wrongAnswer, 16).rightJustified(2, '0').toUpper());
+            if (end.earlyAcks > 0) text += " An acknowledgement came before its block could have arrived.";
             return text;
         }
+        case O::Interrupted:
+            return QStringLiteral("The transfer was interrupted for %1 s: the board gave the frame up.")
+                .arg(end.heldUpSeconds());
         case O::ReadingError:
             return texts::kReadingError;
         case O::FlashCorrupted:
@@ -413,7 +419,8 @@ int BoardSession::stop() {
     if (const int c = openPort(); c != kDone) return c;
     form_->sendToBoard({board::kEmuStopFrame});
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
-    out_ << "The board stopped playing.\n";
+    // The board answers neither command: what is known is that it went out.
+    out_ << "Sent the stop command to " << args_.port << "; the board gives no answer to it.\n";
     return kDone;
 }
 
@@ -421,7 +428,7 @@ int BoardSession::reset() {
     if (const int c = openPort(); c != kDone) return c;
     form_->Resetting.click();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
-    out_ << "The board was reset.\n";
+    out_ << "Sent the reset command to " << args_.port << "; the board gives no answer to it.\n";
     return kDone;
 }
 

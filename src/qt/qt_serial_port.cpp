@@ -17,17 +17,34 @@
 namespace tolvane::gui {
 
 QtSerialPort::QtSerialPort() {
-    QObject::connect(&port_, &QSerialPort::readyRead, [this] {
-        // The board answers what it has received: what was sent before has crossed the line.
-        if (port_.bytesToWrite() == 0) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
-        raiseReceiveEvents();
-    });
+    // Bytes that arrive do not say the line has carried what was sent: a stray
+    // byte comes at any time. Only an answer the transfer accepts says so (lineCaughtUp).
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { raiseReceiveEvents(); });
     // A vanished device floods read errors while the port still looks open,
     // and a write to it ends in a resource error.
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError) loseLink();
     });
 }
+
+namespace {
+
+// The device a name opens: a name with a slash, or one there is in the current
+// folder, is a path; any other is one of the system's devices. Followed through
+// its links, so that every name of one device takes the same lock.
+QString devicePath(const QString& name) {
+#ifdef Q_OS_UNIX
+    const QFileInfo given(name);
+    const bool isPath = name.contains('/') || given.exists() || given.isSymLink();
+    const QFileInfo path(isPath ? given.absoluteFilePath() : QStringLiteral("/dev/") + name);
+    const QString real = path.canonicalFilePath();
+    return real.isEmpty() ? path.absoluteFilePath() : real;
+#else
+    return name;
+#endif
+}
+
+}  // namespace
 
 QString QtSerialPort::deviceForPort(int port) const {
     if (auto bound = boundPorts_.find(port); bound != boundPorts_.end()) return bound->second;
@@ -71,9 +88,10 @@ void QtSerialPort::setPortOpen(bool open) {
         failure_.reason = "no serial device";
         return;
     }
-    port_.setPortName(device);
+    const QString path = devicePath(device);
+    port_.setPortName(path);
     if (!port_.open(QIODevice::ReadWrite)) {
-        recordOpenFailure(device);
+        recordOpenFailure(device, path);
         return;
     }
     failure_ = {};
@@ -82,7 +100,7 @@ void QtSerialPort::setPortOpen(bool open) {
     if (port_.isOpen()) port_.readAll();
 }
 
-void QtSerialPort::recordOpenFailure(const QString& device) {
+void QtSerialPort::recordOpenFailure(const QString& device, const QString& path) {
     failure_ = {};
     failure_.device = device.toStdString();
     switch (port_.error()) {
@@ -94,7 +112,7 @@ void QtSerialPort::recordOpenFailure(const QString& device) {
 #ifdef Q_OS_UNIX
             // Another program's lock on the device comes as a permission error
             // too, even for a device that is not there.
-            if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0) {
+            if (::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0) {
                 failure_.kind = PortFailure::Kind::Busy;
                 failure_.reason = "the device is in use";
                 break;
@@ -107,7 +125,7 @@ void QtSerialPort::recordOpenFailure(const QString& device) {
 #endif
             failure_.kind = PortFailure::Kind::Permission;
             failure_.reason = "permission denied";
-            failure_.group = QFileInfo(device).group().toStdString();
+            failure_.group = QFileInfo(path).group().toStdString();
             break;
         case QSerialPort::OpenError:
             failure_.kind = PortFailure::Kind::Busy;
@@ -176,6 +194,10 @@ int QtSerialPort::outBufferCount() const {
     const auto onLine = lineFreeAt_ - std::chrono::steady_clock::now();
     if (onLine > std::chrono::nanoseconds::zero()) held += onLine / byteTime() + 1;
     return static_cast<int>(std::min<long long>(held, INT32_MAX));
+}
+
+void QtSerialPort::lineCaughtUp() {
+    if (port_.bytesToWrite() == 0) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
 }
 
 bool QtSerialPort::waitForWritten(int milliseconds) {

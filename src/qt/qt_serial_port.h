@@ -33,6 +33,7 @@ public:
     // (pseudo-terminals, many USB adapters) only the line's time says when
     // the last byte arrived.
     int outBufferCount() const override;
+    void lineCaughtUp() override;
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;
@@ -45,7 +46,8 @@ public:
 
 private:
     QString deviceForPort(int port) const;
-    void recordOpenFailure(const QString& device);
+    // `device` as it was named, `path` what it was opened as.
+    void recordOpenFailure(const QString& device, const QString& path);
     void loseLink();
     void raiseReceiveEvents();
     std::chrono::nanoseconds byteTime() const;

@@ -23,6 +23,7 @@ public:
     std::vector<std::uint8_t> input() override { return active().input(); }
     int inBufferCount() const override { return active().inBufferCount(); }
     int outBufferCount() const override { return active().outBufferCount(); }
+    void lineCaughtUp() override { active().lineCaughtUp(); }
     void setInBufferCount(int count) override { active().setInBufferCount(count); }
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override { active().output(bytes); }

@@ -209,8 +209,15 @@ void Board::programImageByte(std::uint8_t byte, TimePoint at) {
     // Past the capacity the bytes are lost, but every block is still
     // acknowledged so the PC finishes its transfer.
     flash_.setImageByte(imageBytes_++, byte);
+    if (const auto& early = settings_.earlyAck;
+        early && imageBytes_ == early->block * board::kBlockBytes + early->byte + 1 &&
+        imageBytes_ % board::kBlockBytes != 0)
+        send(board::kAckByte, at);
     if (imageBytes_ % board::kBlockBytes == 0) acknowledge(at);
-    if (imageBytes_ == imageTotal_) reading_ = Reading::Command;
+    if (imageBytes_ == imageTotal_) {
+        reading_ = Reading::Command;
+        record("stored " + std::to_string(imageTotal_) + " bytes");
+    }
 }
 
 void Board::sendReadReply(TimePoint at) {

@@ -68,7 +68,7 @@ public:
 
     static constexpr std::size_t kLogLines = 200;
     // Silence within a frame, beyond the acknowledgement delay, that ends it.
-    static constexpr std::chrono::milliseconds kFrameTimeout{1000};
+    static constexpr std::chrono::milliseconds kFrameTimeout = board::kFrameSilence;
 
     // Called with every line as it enters the log.
     std::function<void(const std::string&)> onFrame;

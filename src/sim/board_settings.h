@@ -23,6 +23,13 @@ struct BoardSettings {
     std::optional<int> stopReplyAfter;
     // A read reply announces this many image bytes more than it sends.
     std::optional<int> announceExtra;
+    // A stray acknowledgement inside the image: sent once the board has taken byte
+    // `byte` (from 0) of block `block` (from 0), before the block is whole.
+    struct EarlyAck {
+        int block = 0;
+        int byte = 0;
+    };
+    std::optional<EarlyAck> earlyAck;
     // A byte sent unasked again and again, from the start: line noise, a chatty board.
     struct Drip {
         std::uint8_t byte = 0;

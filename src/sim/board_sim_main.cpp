@@ -35,6 +35,8 @@ constexpr const char* kUsage =
     "  --ack-delay MS          acknowledge MS milliseconds late\n"
     "  --no-ack                never acknowledge\n"
     "  --wrong-ack BYTE        acknowledge with BYTE instead of 255\n"
+    "  --early-ack BLOCK:BYTE  acknowledge once more inside image block BLOCK, after its byte BYTE\n"
+    "                          (both from 0), before the block is whole\n"
     "  --stray BYTE            send BYTE unasked when the device is first opened\n"
     "  --drip BYTE,MS          send BYTE unasked every MS ms (0: as fast as the line takes)\n"
     "  --stop-reply-after K    break off a read reply after K bytes\n"
@@ -76,6 +78,7 @@ Options parseOptions(int argc, char** argv) {
         kAckDelay,
         kNoAck,
         kWrongAck,
+        kEarlyAck,
         kStray,
         kDrip,
         kStopReply,
@@ -91,6 +94,7 @@ Options parseOptions(int argc, char** argv) {
         {"ack-delay", required_argument, nullptr, kAckDelay},
         {"no-ack", no_argument, nullptr, kNoAck},
         {"wrong-ack", required_argument, nullptr, kWrongAck},
+        {"early-ack", required_argument, nullptr, kEarlyAck},
         {"stray", required_argument, nullptr, kStray},
         {"drip", required_argument, nullptr, kDrip},
         {"stop-reply-after", required_argument, nullptr, kStopReply},
@@ -120,6 +124,15 @@ Options parseOptions(int argc, char** argv) {
             case kWrongAck:
                 o.settings.wrongAck = static_cast<std::uint8_t>(number("--wrong-ack", arg, 0, 255));
                 break;
+            case kEarlyAck: {
+                const std::size_t colon = arg.find(':');
+                if (colon == std::string_view::npos)
+                    fail("--early-ack: '" + std::string(arg) + "' is not BLOCK:BYTE");
+                o.settings.earlyAck =
+                    BoardSettings::EarlyAck{number("--early-ack", arg.substr(0, colon), 0, 0xFFFF / 256),
+                                            number("--early-ack", arg.substr(colon + 1), 0, 254)};
+                break;
+            }
             case kStray:
                 o.stray = static_cast<std::uint8_t>(number("--stray", arg, 0, 255));
                 break;

@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -283,6 +286,17 @@ TEST_F(CliTest, AnErasedBoardReadsAsSuchAtOnce) {
     EXPECT_FALSE(QFile::exists(dir.filePath("never.dat")));
 }
 
+// The window reads it as far as it goes and keeps what came; here nothing could end it so.
+TEST_F(CliTest, AReplyWhoseTotalContradictsItsTableIsRefused) {
+    startSim();
+    ASSERT_TRUE(sim->sendAsPc(contradictingProgramFrame(30000)));
+    ASSERT_TRUE(sim->waitForLine("stored 30000 bytes"));
+    const CliRun r = cli({"read", "--port", device, "-o", "never.dat"});
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("The board's flash is erased or corrupted")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("never.dat")));
+}
+
 TEST_F(CliTest, AClosedOutputEndsNeitherTheTransferNorTheProgramBySignal) {
     startSim();
     const QString file = writeFile("full.dat", writeSequenceFile(store({256, 256})));
@@ -317,6 +331,62 @@ TEST_F(CliTest, CtrlCEndsATransferCleanly) {
     EXPECT_LT(r.msAfterInterrupt, 3000) << "a whole image takes about 8 s";
 }
 
+// Paced, so an acknowledgement can come before its block has crossed the line.
+TEST_F(CliTest, AStrayAcknowledgementInsideABlockIsNotItsAnswer) {
+    startSim({"--paced", "--early-ack", "5:0"});
+    // Seven whole blocks: the last answer is an acknowledgement too.
+    const QString file = writeFile("blocks.dat", writeSequenceFile(store({128})));
+    const CliRun r = cli({"program", file, "--port", device});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Programmed 128 steps (1792 bytes)")) << r.out.toStdString();
+    EXPECT_TRUE(sim->waitForLine("stored 1792 bytes", 0, 0)) << "said before the board had it all";
+}
+
+// The program stopped (kill -STOP) for `stopMs` once the simulator prints `stopAt`, then let go on.
+CliRun stoppedRun(QProcess& p, BoardSimProcess& sim, const std::string& stopAt, int stopMs) {
+    if (!sim.waitForLine(stopAt, 0, 20000)) return {};
+    const auto pid = static_cast<pid_t>(p.processId());
+    ::kill(pid, SIGSTOP);
+    QThread::msleep(stopMs);
+    ::kill(pid, SIGCONT);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+TEST_F(CliTest, AProgramStoppedMidImageStopsSendingAndSaysSo) {
+    startSim({"--paced"});
+    const QString file = writeFile("steps.dat", writeSequenceFile(store({100})));
+    QProcess p;
+    p.start(TOLVANE_CLI, {"program", file, "--port", device});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const CliRun r = stoppedRun(p, *sim, "program 1400 bytes", 2500);
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        QRegularExpression("The transfer was interrupted for [1-9][0-9]* s: the board gave the "
+                           "frame up.\nThe board's flash may be partly written.\n")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Programmed")) << r.out.toStdString();
+    const auto lines = sim->texts();
+    const auto header = std::find(lines.begin(), lines.end(), "program 1400 bytes");
+    ASSERT_NE(header, lines.end());
+    EXPECT_EQ(std::vector<std::string>(std::next(header), lines.end()),
+              std::vector<std::string>{"device closed"})
+        << "the rest of the image was taken as commands";
+}
+
+TEST_F(CliTest, AnAnswerThatCameWhileTheProgramWasStoppedIsTaken) {
+    startSim({"--ack-delay", "600"});
+    QProcess p;
+    p.start(TOLVANE_CLI, {"erase", "--port", device, "--timeout", "1"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // Stopped for longer than --timeout, with the acknowledgement arriving meanwhile.
+    const CliRun r = stoppedRun(p, *sim, "erase", 2500);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Erased the board's flash.\n");
+}
+
 TEST_F(CliTest, AReadRightAfterAnInterruptedOneWaitsForTheBoardToFinishTalking) {
     const QString file = writeFile("steps.dat", writeSequenceFile(store({100})));
     startSim({"--paced", "--flash", file});
@@ -328,6 +398,34 @@ TEST_F(CliTest, AReadRightAfterAnInterruptedOneWaitsForTheBoardToFinishTalking) 
     QFile read(dir.filePath("second.dat"));
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
     EXPECT_EQ(read.readAll().toStdString(), writeSequenceFile(store({100})));
+}
+
+TEST_F(CliTest, APortNamedRelativeToTheCurrentFolderIsAPath) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    startSim({"--link", dir.filePath("rel.link")});
+    ASSERT_TRUE(QFile::link(device, dir.filePath("sub/board")));
+    for (const char* name : {"rel.link", "sub/board"}) {
+        const CliRun r = cli({"erase", "--port", name});
+        EXPECT_EQ(r.code, 0) << name << ": " << r.err.toStdString();
+    }
+}
+
+// One device, two names: the second program finds it in use whichever name it gives.
+TEST_F(CliTest, AProgrammingHoldsTheDeviceUnderEveryName) {
+    startSim({"--paced", "--link", dir.filePath("board.link")});
+    const QString file = writeFile("steps.dat", writeSequenceFile(store({100})));
+    QProcess first;
+    first.start(TOLVANE_CLI, {"program", file, "--port", device});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(sim->waitForLine("program 1400 bytes", 0, 20000));
+    const CliRun second = cli({"erase", "--port", "board.link"});
+    EXPECT_EQ(second.code, 3) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("the device is in use")) << second.err.toStdString();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    const auto lines = sim->texts();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "erase"), 1)
+        << "the second program's erase reached the board";
 }
 
 TEST_F(CliTest, BadArgumentsBadFilesAndMissingPorts) {

@@ -87,6 +87,19 @@ TEST_F(Messages, PlayAsksAtOnceAndChecksOnlyWhenAsked) {
     EXPECT_TRUE(sim.waitForLine("play sequence 0"));
 }
 
+// Neither has an answer: the tool says what it did, not what the board did.
+TEST_F(Messages, StopAndResetSayTheyWereSent) {
+    BoardSimProcess sim;
+    ASSERT_FALSE(sim.device().isEmpty());
+    for (const char* command : {"stop", "reset"}) {
+        const CliRun r = cli({command, "--port", sim.device()});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("Sent the %1 command to %2; the board gives no answer to it.\n")
+                             .arg(command, sim.device()));
+        EXPECT_TRUE(sim.waitForLine(command));
+    }
+}
+
 TEST_F(Messages, EveryCommandHasItsHelpAndAMissingArgumentIsNamed) {
     for (const QString& name : cli::CliArguments::commandNames()) {
         const CliRun r = cli({name, "--help"});

@@ -279,6 +279,97 @@ TEST_F(FlashTest, ProgrammedIsToldOnlyOnceTheLastBytesHaveLeft) {
     EXPECT_TRUE(script.empty());
 }
 
+// The fake port's `unsent` stands for the line time still ahead of the block.
+TEST_F(FlashTest, AnAcknowledgementBeforeItsBlockHasCrossedTheLineIsNoise) {
+    struct Case {
+        const char* what;
+        std::function<void(FlashTest&)> board;
+        std::vector<std::string> messages;
+        std::size_t sent;
+        int earlyAcks;
+    };
+    auto early = [this](FlashTest& t) {
+        t.script.push_back([this] {
+            fakes.port.unsent = 100;
+            fakes.port.receive({255});
+            fakes.port.unsent = 0;
+        });
+    };
+    const std::string erased = "Data Flash Erased";
+    const Case cases[] = {
+        {"a stray, then the answer",
+         [&](FlashTest& t) {
+             t.reply({255});
+             early(t);
+             for (int b = 0; b < 7; ++b) t.reply({255});
+         },
+         {erased, "Data Flash Programmed!"},
+         1 + 67 + 1792,
+         1},
+        {"a stray and no answer, on a line that has kept its time",
+         [&](FlashTest& t) {
+             t.reply({255});
+             t.reply({255});
+             early(t);
+             t.idle(400);
+         },
+         {erased,
+          "No Answer from the Board! An acknowledgement came before its block could have arrived. The flash "
+          "may be erased and partly written."},
+         1 + 67 + 512,
+         1},
+        // A pseudo-terminal or a board on USB answers the header sooner than the line could carry it.
+        {"a line faster than its settings",
+         [this](FlashTest& t) {
+             t.script.push_back([this] {
+                 fakes.port.unsent = 100;
+                 fakes.port.receive({255});
+             });
+             for (int b = 0; b < 7; ++b) t.reply({255});
+             t.script.push_back([this] { fakes.port.unsent = 0; });
+         },
+         {erased, "Data Flash Programmed!"},
+         1 + 67 + 1792,
+         0},
+        {"a lone answer too soon, nothing after it",
+         [&](FlashTest& t) {
+             t.reply({255});
+             early(t);
+             t.idle(12);
+             for (int b = 0; b < 6; ++b) early(t);
+         },
+         {erased, "Data Flash Programmed!"},
+         1 + 67 + 1792,
+         0},
+        {"held up longer than the board waits",
+         [this](FlashTest& t) {
+             t.script.push_back([this] {
+                 fakes.pump.time += std::chrono::seconds(2);
+                 fakes.port.receive({255});
+             });
+         },
+         {erased,
+          "Transfer Interrupted for 2 s! The board gave the frame up. The flash may be erased and partly "
+          "written."},
+         1 + 67,
+         0},
+    };
+    load({128});  // seven whole blocks
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script.clear();
+        sent();
+        reply({255});
+        c.board(*this);
+        f().CommandFlash.click();
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(sent().size(), c.sent);
+        EXPECT_EQ(f().lastTransfer().earlyAcks, c.earlyAcks);
+        EXPECT_FALSE(f().transfer.ackAfterLine);
+        expectIdleLink();
+    }
+}
+
 TEST_F(FlashTest, DurationBytesComeFromOneWholeNumberOfUnits) {
     struct Case {
         int ms;

@@ -3,7 +3,9 @@
 #include <QLockFile>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/form1.h"
 #include "fakes/fake_platform.h"
@@ -190,6 +192,20 @@ TEST_F(BoardSimTest, FaultsEndWithTheirMessageAndLeaveAWorkingLink) {
     }
 }
 
+TEST_F(BoardSimTest, AReplyWhoseTotalContradictsItsTableKeepsWhatItHolds) {
+    startSim();
+    ASSERT_TRUE(sim->sendAsPc(contradictingProgramFrame(30000)));
+    ASSERT_TRUE(sim->waitForLine("stored 30000 bytes"));
+    open();
+    abortAfter(5000);
+    form->CommandRead.click();
+    EXPECT_EQ(form->Echo.text(), "Overflow!");
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Read!"});
+    EXPECT_EQ(form->data.store.totalSteps(), 2);
+    EXPECT_EQ(form->data.TotalBytes, 28) << "what was stored, not what was announced";
+    EXPECT_EQ(form->ListSequence.lines().size(), 2u);
+}
+
 TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
     startSim({"--vanish-after", "600"});
     open();
@@ -206,6 +222,56 @@ TEST_F(BoardSimTest, AVanishingBoardMidImageEndsTheProgrammingAndKeepsTheWork) {
     EXPECT_EQ(form->ListSequence.lines(), before);
     EXPECT_FALSE(form->ProgressBarFlash.visible());
     EXPECT_TRUE(form->ComboPort.enabled());
+}
+
+// Paced, so an acknowledgement can come before its block has crossed the line.
+TEST_F(BoardSimTest, AStrayAcknowledgementInsideABlockIsNotItsAnswer) {
+    for (const char* stray : {"3:0", "6:0"}) {
+        SCOPED_TRACE(stray);
+        form.reset();
+        startSim({"--paced", "--early-ack", stray});
+        open();
+        // Seven whole blocks: the last answer is an acknowledgement too.
+        fillStore(128);
+        ASSERT_EQ(form->data.TotalBytes, 7 * 256);
+        abortAfter(20000);
+        form->CommandFlash.click();
+        EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+        EXPECT_TRUE(sim->waitForLine("stored 1792 bytes", 0, 0)) << "said before the board had it all";
+    }
+}
+
+TEST_F(BoardSimTest, AProgramHeldUpMidImageStopsAndSaysSo) {
+    startSim({"--paced"});
+    open();
+    fillStore(100);
+    bool heldUp = false;
+    // The window's thread stops in the middle of the second block, as a stopped
+    // or suspended program does, for longer than the board waits.
+    form->ProgressBarFlash.onChange = [&](int value) {
+        if (value < 300 || heldUp) return;
+        heldUp = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    };
+    abortAfter(20000);
+    form->CommandFlash.click();
+    ASSERT_TRUE(heldUp);
+    const auto shown = texts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].substr(0, 25), "Transfer Interrupted for ") << shown[1];
+    EXPECT_NE(shown[1].find("The board gave the frame up. The flash may be erased and partly written."),
+              std::string::npos)
+        << shown[1];
+    EXPECT_FALSE(form->ProgressBarFlash.visible());
+    const auto lines = simLines();
+    const auto header = std::find(lines.begin(), lines.end(), "program 1400 bytes");
+    ASSERT_NE(header, lines.end());
+    EXPECT_EQ(std::vector<std::string>(std::next(header), lines.end()), std::vector<std::string>{})
+        << "the rest of the image was taken as commands";
+    // The board took the frame as ended and takes commands again.
+    abortAfter(5000);
+    form->CommandErase.click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Data Flash Erased"});
 }
 
 TEST_F(BoardSimTest, PcEmulatorStepsArriveAsPositionFramesInOrder) {

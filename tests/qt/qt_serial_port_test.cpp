@@ -7,7 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <algorithm>
@@ -195,14 +197,51 @@ TEST_F(QtSerialPortTest, AFailedOpenLeavesThePortClosedAndSaysWhy) {
     }
 }
 
-TEST_F(QtSerialPortTest, ADeviceHeldByAnotherPortIsInUseNotForbidden) {
-    openPort();
-    QtSerialPort other;
-    other.bindPort(1, QString::fromStdString(device_));
-    other.setPortOpen(true);
-    EXPECT_FALSE(other.portOpen());
-    EXPECT_EQ(other.lastFailure().reason, "the device is in use");
-    EXPECT_EQ(other.lastFailure().kind, PortFailure::Kind::Busy);
+// Every name of one device is one lock, even for root, whom the device's own exclusion lets through.
+TEST_F(QtSerialPortTest, ADeviceHeldByAnotherPortIsInUseNotForbiddenByAnyOfItsNames) {
+    const test::TempDir dir;
+    const QString link = QString::fromStdString((dir / "board.link").string());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(device_), link));
+    const QString real = QString::fromStdString(device_);
+    for (const auto& [held, asked] : {std::pair{real, real}, {real, link}, {link, real}}) {
+        SCOPED_TRACE((held + " then " + asked).toStdString());
+        port_.bindPort(1, held);
+        openPort();
+        QtSerialPort other;
+        other.bindPort(1, asked);
+        other.setPortOpen(true);
+        EXPECT_FALSE(other.portOpen());
+        EXPECT_EQ(other.lastFailure().reason, "the device is in use");
+        EXPECT_EQ(other.lastFailure().kind, PortFailure::Kind::Busy);
+        EXPECT_EQ(other.lastFailure().device, asked.toStdString());
+        port_.setPortOpen(false);
+    }
+}
+
+// A name with a slash, or one there is in the current folder, is a path; only
+// another bare name is one of the system's devices.
+TEST_F(QtSerialPortTest, RelativeNamesAreFoundFromTheCurrentFolder) {
+    const test::TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString((dir / "sub").string())));
+    for (const char* name : {"rel.link", "sub/rel.link"})
+        ASSERT_TRUE(
+            QFile::link(QString::fromStdString(device_), QString::fromStdString((dir / name).string())));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path().string())));
+    for (const char* name : {"rel.link", "sub/rel.link", "./rel.link"}) {
+        SCOPED_TRACE(name);
+        port_.bindPort(1, name);
+        openPort();
+        port_.output({42});
+        EXPECT_EQ(boardReceives(1), std::vector<std::uint8_t>{42});
+        port_.setPortOpen(false);
+    }
+    // A name of this run's own: QSerialPort locks even a missing device by its name.
+    port_.bindPort(1, QStringLiteral("no-such-tty-%1").arg(getpid()));
+    port_.setPortOpen(true);
+    EXPECT_FALSE(port_.portOpen());
+    EXPECT_EQ(port_.lastFailure().kind, PortFailure::Kind::NoDevice);
+    QDir::setCurrent(before);
 }
 
 TEST_F(QtSerialPortTest, AForbiddenDeviceNamesItsGroup) {

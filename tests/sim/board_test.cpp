@@ -170,6 +170,19 @@ TEST(BoardFlash, BlocksAreAcknowledgedAfterEveryFull256Bytes) {
     }
 }
 
+TEST(BoardFlash, AnEarlyAcknowledgementComesInsideItsBlockAndTheImageStillStores) {
+    BoardSettings settings;
+    settings.earlyAck = BoardSettings::EarlyAck{1, 9};
+    Board board(settings);
+    ASSERT_EQ(sendAll(board, programHeaderForBytes(600)), Bytes{255});
+    std::vector<int> acked;
+    for (int i = 1; i <= 600; ++i)
+        if (sendAll(board, {static_cast<std::uint8_t>(i)}) == Bytes{255}) acked.push_back(i);
+    EXPECT_EQ(acked, (std::vector<int>{256, 256 + 10, 512}));
+    EXPECT_EQ(board.log().back(), "stored 600 bytes");
+    EXPECT_EQ(board.flash().image()[599], static_cast<std::uint8_t>(600 % 256));
+}
+
 TEST(BoardFlash, ImagePastTheCapacityIsAcknowledgedButNotStored) {
     Board board;
     const int total = kFlashBytes + 300;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,13 +12,31 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "link/flash_image.h"
+
 namespace tolvane::test {
+
+// A programming frame whose total contradicts its table: a table of two steps
+// (positions 0 and 1, 100 ms each) and `total` image bytes.
+inline std::vector<std::uint8_t> contradictingProgramFrame(int total) {
+    SequenceTable table;
+    table.counts[0] = 2;
+    table.totalBytes = total;
+    std::vector<std::uint8_t> frame = programHeader(table);
+    for (std::uint8_t step : {0, 1}) {
+        frame.insert(frame.end(), kChannels, step);
+        frame.insert(frame.end(), {0, 5});
+    }
+    frame.resize(frame.size() + static_cast<std::size_t>(total) - 2 * kBytesPerStep, 1);
+    return frame;
+}
 
 // tolvane-board-sim as a child process: its device, and the frame lines it prints.
 class BoardSimProcess {
@@ -73,6 +95,25 @@ public:
             if (clock.elapsed() >= ms) return std::nullopt;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
+    }
+    // Sends these bytes as a PC on the line would, then closes the device again:
+    // a board left in a state no program of the tool's would leave it in.
+    bool sendAsPc(const std::vector<std::uint8_t>& bytes) {
+        const int fd = ::open(QFile::encodeName(device_).constData(), O_RDWR | O_NOCTTY);
+        if (fd < 0) return false;
+        termios raw{};
+        ::tcgetattr(fd, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(fd, TCSANOW, &raw);
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        ::tcdrain(fd);
+        ::close(fd);
+        return sent == bytes.size();
     }
     void clearLines() {
         lines();

@@ -95,6 +95,7 @@ public:
     bool transferRunning() const { return link_.transferRunning(); }
     // How long a wait for the board lasts without anything that moves it on.
     void setBoardSilenceLimit(std::chrono::milliseconds limit) { boardWait_.setSilenceLimit(limit); }
+    void keepOverflowingReplies(bool keep) { flash_.keepOverflowingReplies(keep); }
     // A frame outside any handler (the console's "stop"); false when it could not go.
     bool sendToBoard(std::initializer_list<std::uint8_t> frame) { return link_.sendFrame(frame); }
     // The chart window's model.

@@ -49,6 +49,9 @@ public:
     virtual int inBufferCount() const = 0;
     // Bytes handed over that have not yet gone out on the line.
     virtual int outBufferCount() const = 0;
+    // The board has answered everything handed over so far, so none of it is
+    // still on its way, whatever the line's speed says (a line faster than its settings).
+    virtual void lineCaughtUp() {}
     // Only 0 is meaningful: it discards every waiting byte.
     virtual void setInBufferCount(int count) = 0;
     // Waiting bytes that raise the receive event; 0 raises none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "model/constants.h"
@@ -20,6 +21,13 @@ inline constexpr int kProgramHeaderBytes = 67;
 inline constexpr int kBlockBytes = 256;
 
 inline constexpr const char* kLineSettings = "9600,N,8,2";
+// One byte on that line: a start bit, eight data bits, two stop bits.
+inline constexpr std::chrono::nanoseconds kByteTime{11'000'000'000LL / 9600};
+// A board gives a frame up when the PC falls silent this long in the middle of it.
+inline constexpr std::chrono::milliseconds kFrameSilence{1000};
+// Clocks on a line may run a little fast: an acknowledgement that comes while
+// this many byte times of its block are still on their way counts all the same.
+inline constexpr int kAckEarlyBytes = 8;
 
 // Channels 0 to 7 have the codes 8 to 15, channels 8 to 11 the codes 40 to 43.
 constexpr std::uint8_t positionCode(int channel) {

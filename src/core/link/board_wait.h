@@ -49,7 +49,13 @@ public:
                 seen = p;
                 lastProgress_ = pump_.now();
             } else if (pump_.now() - lastProgress_ >= silenceLimit_) {
-                return WaitEnd::Silent;
+                // A program that was stopped or suspended meanwhile finds the
+                // answer waiting: what this pass took, and one look more, come first.
+                if (done()) return WaitEnd::Reply;
+                pump_.PumpEvents();
+                if (done()) return WaitEnd::Reply;
+                if (!link_.PortOpen()) return WaitEnd::LinkLost;
+                if (progress() == seen) return WaitEnd::Silent;
             }
         }
     }

@@ -69,7 +69,7 @@ std::optional<SequenceTable> decodeReadHeader(const std::uint8_t* header) {
     return t;
 }
 
-bool isProgramLayout(const SequenceTable& table) {
+bool isProgramLayout(const SequenceTable& table, bool overflowAllowed) {
     SequenceStore counts;
     for (int s = 0; s < kSequences; ++s) {
         if (table.counts[s] < 0 || table.counts[s] > kSteps) return false;
@@ -77,7 +77,7 @@ bool isProgramLayout(const SequenceTable& table) {
     }
     const SequenceTable layout = tableOf(counts);
     return layout.offsets == table.offsets &&
-           (layout.totalBytes == table.totalBytes || table.totalBytes > kFlashBytes);
+           (layout.totalBytes == table.totalBytes || (overflowAllowed && table.totalBytes > kFlashBytes));
 }
 
 std::optional<SequenceStore> convertImage(SequenceTable& table, std::span<const std::uint8_t> image,

@@ -39,8 +39,8 @@ std::optional<SequenceTable> decodeReadHeader(const std::uint8_t* header);
 
 // Whether a table read from the board is one programming could have written:
 // at most 256 steps a sequence, offsets as the program lays them out, and a
-// total of 14 bytes a step (or more than the flash holds, which is cut).
-bool isProgramLayout(const SequenceTable& table);
+// total of 14 bytes a step (or, with `overflowAllowed`, more than the flash holds, which is cut).
+bool isProgramLayout(const SequenceTable& table, bool overflowAllowed = true);
 
 // Builds a store from the image bytes that arrived of a reply. Only steps whose records
 // arrived are taken: with salvage the table is cut to them (counts, offsets

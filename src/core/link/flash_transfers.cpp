@@ -13,12 +13,56 @@ namespace tolvane {
 namespace {
 constexpr const char* kMayBeErased = " The flash may be erased.";
 constexpr const char* kMayBePartlyWritten = " The flash may be erased and partly written.";
+constexpr const char* kEarlyAckNote = " An acknowledgement came before its block could have arrived.";
+// With an acknowledgement that came too soon and nothing since, how long after
+// its block has crossed the line it is taken after all: the line is faster than
+// its settings say (a pseudo-terminal, a board on USB).
+constexpr std::chrono::milliseconds kLoneEarlyAck{500};
+
+using Clock = EventPump::Clock;
+
+// How long the program looked away from the frame it was sending, once its
+// bytes had crossed the line. Stopped, suspended or held in a nested dialog,
+// it cannot tell when its bytes arrived; it can tell how long it did not write
+// or look at the line, and the line's time for what was still on its way.
+class FrameWatch {
+public:
+    explicit FrameWatch(Clock::time_point now) : attendedAt_(now), busyUntil_(now) {}
+    // A byte is handed to the line now.
+    void wrote(Clock::time_point now) {
+        attend(now);
+        busyUntil_ = std::max(busyUntil_, now) + board::kByteTime;
+    }
+    // A pass of the wait, with what the port says is still on its way.
+    void looked(Clock::time_point now, int bytesOnTheWay) {
+        attend(now);
+        busyUntil_ = now + board::kByteTime * bytesOnTheWay;
+    }
+    // The board has answered all that was sent.
+    void answered(Clock::time_point now) { busyUntil_ = std::min(busyUntil_, now); }
+    // The longest the board can have waited for the program so far; measured up to `now`.
+    Clock::duration heldUp(Clock::time_point now) {
+        attend(now);
+        return longest_;
+    }
+
+private:
+    void attend(Clock::time_point now) {
+        const auto idleFrom = std::max(attendedAt_, busyUntil_);
+        if (now > idleFrom) longest_ = std::max(longest_, now - idleFrom);
+        attendedAt_ = now;
+    }
+
+    Clock::time_point attendedAt_;
+    Clock::time_point busyUntil_;
+    Clock::duration longest_{};
+};
 }  // namespace
 
 void FlashTransfers::tell(const std::string& text) { io_.messages.information(texts::kProgram, text); }
 
 void FlashTransfers::finish(TransferOutcome outcome, bool flashChanged) {
-    lastEnd_ = {outcome, flashChanged, transfer_.wrongAnswer};
+    lastEnd_ = {outcome, flashChanged, transfer_.wrongAnswer, transfer_.earlyAcks, heldUp_};
 }
 
 std::optional<TransferOutcome> FlashTransfers::startTransfer(Transfer first) {
@@ -27,6 +71,8 @@ std::optional<TransferOutcome> FlashTransfers::startTransfer(Transfer first) {
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(false);
     for (Control* c : ui_.senders) c->setHeld(true);
     transfer_.wrongAnswer.reset();
+    transfer_.earlyAcks = 0;
+    heldUp_ = {};
     if (transfer_.openedAt) {
         if (io_.wait.now() - *transfer_.openedAt < BoardWait::kQuietTime) {
             transfer_.draining = true;
@@ -53,6 +99,7 @@ void FlashTransfers::endTransfer(bool dropWaiting) {
     transfer_.running = Transfer::None;
     transfer_.AbortRequested = false;
     transfer_.BoardAck = false;
+    transfer_.ackAfterLine = false;
     transfer_.readOverflow = false;
     if (dropWaiting)
         discardWaiting(io_.port);
@@ -84,6 +131,7 @@ TransferOutcome FlashTransfers::endedEarly(WaitEnd end, const std::string& abort
                 std::snprintf(hex, sizeof hex, "0x%02X", *transfer_.wrongAnswer);
                 text += std::string(" It answered ") + hex + " instead of the acknowledgement.";
             }
+            if (transfer_.earlyAcks > 0) text += kEarlyAckNote;
             tell(text + flashNote);
             return TransferOutcome::NoAnswer;
         }
@@ -173,33 +221,90 @@ TransferOutcome FlashTransfers::program() {
     transfer_.BoardAck = false;
     discardWaiting(io_.port);
     normalReceive(io_.port);
-    for (std::uint8_t b : programHeader(table)) io_.link.sendTransferByte(b);
-    WaitEnd end = io_.wait.waitForBoard();
+    // Header and image are one frame to the board, which gives it up when the program falls silent.
+    FrameWatch watch(io_.wait.now());
+    for (std::uint8_t b : programHeader(table)) {
+        io_.link.sendTransferByte(b);
+        watch.wrote(io_.wait.now());
+    }
+    WaitEnd end = io_.wait.waitUntil([&] {
+        watch.looked(io_.wait.now(), io_.port.outBufferCount());
+        return transfer_.BoardAck;
+    });
+    // Whether the board's answers come as late as the line's speed says: an answer
+    // to the header before it can have crossed the line says they do not.
+    enum class Pace { Unknown, Line, Faster } pace = Pace::Unknown;
+    auto answered = [&] {
+        io_.port.lineCaughtUp();
+        watch.answered(io_.wait.now());
+    };
+    if (end == WaitEnd::Reply) {
+        if (io_.port.outBufferCount() > board::kAckEarlyBytes) pace = Pace::Faster;
+        answered();
+    }
     std::string abortedAt;
+    bool interrupted = false;
     if (end == WaitEnd::Reply) {
         const int p = std::max(1, static_cast<int>(std::floor((total - 1) / 100.0 + 1)));
         int m = 0;
         for (std::size_t i = 0; i < image.size(); ++i) {
+            // Held up too long, the board has taken the frame as ended, and would
+            // read the rest of the image as commands.
+            if (const auto held = watch.heldUp(io_.wait.now()); held > board::kFrameSilence) {
+                heldUp_ = std::chrono::duration_cast<std::chrono::milliseconds>(held);
+                interrupted = true;
+                break;
+            }
             transfer_.BoardAck = false;
             io_.link.sendTransferByte(image[i]);
+            watch.wrote(io_.wait.now());
             ++m;
             if (i % p == 0) ui_.ProgressBarFlash.setValue(static_cast<int>(i));
-            if (m % board::kBlockBytes == 0) {
-                end = io_.wait.waitForBoard();
-                if (end != WaitEnd::Reply) {
-                    abortedAt = std::to_string(i);
-                    break;
-                }
+            if (m % board::kBlockBytes != 0) continue;
+            transfer_.ackAfterLine = pace != Pace::Faster;
+            const int earlyBefore = transfer_.earlyAcks;
+            std::optional<Clock::time_point> crossedAt;
+            end = io_.wait.waitUntil([&] {
+                const auto now = io_.wait.now();
+                const int onTheWay = io_.port.outBufferCount();
+                watch.looked(now, onTheWay);
+                if (transfer_.BoardAck) return true;
+                if (pace != Pace::Unknown || transfer_.earlyAcks == earlyBefore ||
+                    onTheWay > board::kAckEarlyBytes)
+                    return false;
+                if (!crossedAt) crossedAt = now;
+                return now - *crossedAt >= kLoneEarlyAck;
+            });
+            transfer_.ackAfterLine = false;
+            if (end != WaitEnd::Reply) {
+                abortedAt = std::to_string(i);
+                break;
             }
+            if (!transfer_.BoardAck) {
+                // The one that came too soon was the answer: this line is faster than its settings.
+                pace = Pace::Faster;
+                --transfer_.earlyAcks;
+            } else if (pace == Pace::Unknown) {
+                pace = Pace::Line;
+            }
+            answered();
         }
     }
     // Programmed means on the board: the last bytes, which no acknowledgement
     // covers, must have left the PC and crossed the line with the link still up.
-    if (end == WaitEnd::Reply) {
+    if (end == WaitEnd::Reply && !interrupted) {
         end = io_.wait.waitUntil([this] { return io_.port.outBufferCount() == 0; },
                                  [this] { return io_.port.outBufferCount(); });
         if (end == WaitEnd::Reply && !io_.link.PortOpen()) end = WaitEnd::LinkLost;
         if (end != WaitEnd::Reply) abortedAt = std::to_string(std::max(0, total - 1));
+    }
+    if (interrupted) {
+        ui_.ProgressBarFlash.setVisible(false);
+        TransferEnd held;
+        held.heldUp = heldUp_;
+        tell("Transfer Interrupted for " + std::to_string(held.heldUpSeconds()) +
+             " s! The board gave the frame up." + kMayBePartlyWritten);
+        return TransferOutcome::Interrupted;
     }
     ui_.ProgressBarFlash.setVisible(false);
     if (end == WaitEnd::Reply) {
@@ -270,7 +375,7 @@ void FlashTransfers::readBranch() {
         ui_.Echo.setText(texts::kEchoOverflow);
     }
     const auto table = decodeReadHeader(header.data());
-    if (!table || !isProgramLayout(*table)) {
+    if (!table || !isProgramLayout(*table, keepOverflow_)) {
         // Nothing of a reply without a sound table can be kept, however long it said it was.
         transfer_.readOverflow = false;
         readCorrupted_ = true;
@@ -306,6 +411,7 @@ void FlashTransfers::readBranch() {
 }
 
 TransferOutcome FlashTransfers::readEnded(bool salvage) {
+    const bool overflowed = transfer_.readOverflow;
     ui_.ProgressBarFlash.setVisible(false);
     endTransfer(true);
     if (transfer_.ReadByteCount / kBytesPerStep - 1 < 0) {
@@ -319,6 +425,8 @@ TransferOutcome FlashTransfers::readEnded(bool salvage) {
         tell(texts::kReadingError);
         return TransferOutcome::ReadingError;
     }
+    // The announced total was not the table's: what was stored is what counts.
+    if (overflowed) table = tableOf(*store);
     if (hooks_.replaceStore) hooks_.replaceStore(*store, table);
     tell(texts::kDataFlashRead);
     return TransferOutcome::Read;

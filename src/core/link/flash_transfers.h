@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,6 +61,11 @@ public:
     // The read-back's side of the receive handler.
     void readBranch();
 
+    // Whether a reply that announces more than the flash holds is read as far as
+    // it goes ("Overflow!", then "Abort" keeps what came) or refused at once as
+    // corrupted, for a caller that has no "Abort" to end it with.
+    void keepOverflowingReplies(bool keep) { keepOverflow_ = keep; }
+
     // How the last transfer ended.
     TransferEnd lastEnd() const { return lastEnd_; }
 
@@ -93,6 +99,9 @@ private:
     SequenceTable readTable_;
     int readReceived_ = 0;
     bool readCorrupted_ = false;
+    bool keepOverflow_ = true;
+    // How long the last programming was held up in the middle of its frame, when that ended it.
+    std::chrono::milliseconds heldUp_{0};
 };
 
 }  // namespace tolvane

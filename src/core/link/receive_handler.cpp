@@ -36,6 +36,10 @@ void ReceiveHandler::acknowledgement() {
     const auto bytes = MSComm1.input();
     if (bytes.empty()) return;
     if (bytes.front() == board::kAckByte) {
+        if (transfer_.ackAfterLine && MSComm1.outBufferCount() > board::kAckEarlyBytes) {
+            ++transfer_.earlyAcks;
+            return;
+        }
         transfer_.BoardAck = true;
     } else {
         transfer_.wrongAnswer = bytes.front();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -22,6 +24,8 @@ enum class TransferOutcome {
     // The reply's header cannot describe a flash.
     FlashCorrupted,
     LinkLost,
+    // The program was held up in the middle of a frame for longer than the board waits.
+    Interrupted,
     // The store does not fit the flash; nothing was sent.
     OverBudget,
     // No port is open.
@@ -36,6 +40,13 @@ struct TransferEnd {
     bool flashChanged = false;
     // What the board sent where an acknowledgement was due, when it was something else.
     std::optional<std::uint8_t> wrongAnswer;
+    // Acknowledgements that came before their block could have arrived, taken for noise.
+    int earlyAcks = 0;
+    // How long the program was held up, when the outcome is Interrupted.
+    std::chrono::milliseconds heldUp{0};
+
+    // As the messages say it: whole seconds, at least one.
+    long long heldUpSeconds() const { return std::max<long long>(1, (heldUp.count() + 500) / 1000); }
 
     bool succeeded() const {
         return outcome == TransferOutcome::Erased || outcome == TransferOutcome::Programmed ||

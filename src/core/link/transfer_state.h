@@ -20,6 +20,11 @@ struct TransferState {
     bool readOverflow = false;
     // The last byte that came where an acknowledgement was due, when it was not one.
     std::optional<std::uint8_t> wrongAnswer;
+    // A block's acknowledgement counts only once the block can have crossed the line;
+    // one that comes sooner is noise (a stray byte, a board's greeting after a reset).
+    bool ackAfterLine = false;
+    // The acknowledgements taken for noise during this transfer.
+    int earlyAcks = 0;
     // The window is going: every wait ends.
     bool closing = false;
     // A board left talking (an aborted reply) is not listened to until the line is quiet.
