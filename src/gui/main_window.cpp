@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -12,8 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
+#include <algorithm>
 
 #include "gui/bindings.h"
 #include "gui/dialog_interp_host.h"
@@ -28,6 +31,10 @@
 namespace tolvane::gui {
 
 namespace {
+
+constexpr int kListWidth = 713;
+constexpr int kListHeight = 251;
+constexpr int kBufferEditingX = 721;
 
 template <typename W>
 W* place(W* widget, const char* name, int x, int y, int w, int h) {
@@ -68,30 +75,157 @@ QGroupBox* frame(QWidget* parent, Frame& model, const char* name, int x, int y, 
 }  // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form_(form) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     installAccessibleFactories();
+    setDockOptions(AnimatedDocks | AllowTabbedDocks);
 
-    auto* client = new QWidget(this);
-    client->setObjectName("client");
-    client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("ClientScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    client_ = new QWidget;
+    client_->setObjectName("client");
+    client_->setMinimumSize(kClientWidth, kClientHeight);
+    scroll_->setWidget(client_);
+    setCentralWidget(scroll_);
     buildMenus();
-    buildManualPanel(client);
-    buildRightColumn(client);
-    buildStepEditing(client);
-    bindWindow(this, form_.window);
+    buildManualPanel(client_);
+    buildRightColumn(client_);
+    buildStepEditing(client_);
+    client_->installEventFilter(this);
     new DialogInterpHost(form_, this);
-    new SequenceChartWindow(form_.chart(), this);
+    buildChartDock();
+    bindWindow(this, form_.window);
     giveToolTips(this);
     PlainShapesStyle::applyTo(this);
 
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frameRect = frameGeometry();
-        frameRect.moveCenter(screen->availableGeometry().center());
-        move(frameRect.topLeft());
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    fitIntoScreen();
+}
+
+void MainWindow::buildChartDock() {
+    chart_ = new SequenceChartWindow(form_.chart(), this);
+    chartDock_ = new QDockWidget(chart_->windowTitle(), this);
+    chartDock_->setObjectName(QStringLiteral("SequenceChartDock"));
+    chart_->dockIn(chartDock_);
+    addDockWidget(Qt::BottomDockWidgetArea, chartDock_);
+    chartDock_->hide();
+    chartDock_->installEventFilter(this);
+}
+
+QDockWidget* MainWindow::dockBoard(QWidget* board, QSize preferred, QSize smallest) {
+    boardPreferred_ = preferred;
+    boardSmallest_ = smallest;
+    boardDock_ = new QDockWidget(board->windowTitle(), this);
+    boardDock_->setObjectName(QStringLiteral("BoardDock"));
+    // The board lays itself out narrow when it must; below that it scrolls.
+    auto* scroll = new QScrollArea(boardDock_);
+    scroll->setObjectName(QStringLiteral("BoardScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    board->setWindowFlags(Qt::Widget);
+    scroll->setWidget(board);
+    boardDock_->setWidget(scroll);
+    addDockWidget(Qt::RightDockWidgetArea, boardDock_);
+    fitIntoScreen();
+    return boardDock_;
+}
+
+QSize MainWindow::naturalFrameSize() const {
+    const QSize frame = frameGeometry().size() - size();
+    return QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height()) + frame;
+}
+
+bool MainWindow::fitInto(const QRect& room) {
+    const QSize frame = frameGeometry().size() - size();
+    const QSize natural = naturalFrameSize();
+    QSize wanted = natural;
+    bool tabbed = false;
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    if (boardDock_) {
+        const int spare = room.width() - natural.width() - separator;
+        if (spare >= boardSmallest_.width() + frame.width()) {
+            addDockWidget(Qt::RightDockWidgetArea, boardDock_);
+            wanted.rwidth() += separator + std::min(boardPreferred_.width(), spare);
+            // Narrow, the board stacks its panels: taller than the editor, it may take the screen's height.
+            if (spare < boardPreferred_.width())
+                wanted.setHeight(
+                    std::max(natural.height(), std::min(room.height(), boardSmallest_.height())));
+        } else {
+            // No room beside the editor: the board shares the place under it with the chart.
+            addDockWidget(Qt::BottomDockWidgetArea, boardDock_);
+            tabifyDockWidget(chartDock_, boardDock_);
+            tabbed = true;
+        }
     }
+    const bool maximise = tabbed || wanted.width() > room.width() || wanted.height() > room.height();
+    const QSize outer = maximise ? room.size() : wanted;
+    QRect place(QPoint(), outer);
+    place.moveCenter(room.center());
+    place.moveTopLeft(QPoint(std::max(room.left(), place.left()), std::max(room.top(), place.top())));
+    resize(outer - frame);
+    move(place.topLeft());
+    if (boardDock_ && !tabbed) {
+        boardSize_ = {outer.width() - natural.width() - separator, Qt::Horizontal};
+    } else if (tabbed) {
+        // What stays in sight above it: the manual-control panel and the right-hand column.
+        const int top = menuBar()->sizeHint().height() + client_->findChild<QWidget*>("FrameMan")->height();
+        boardSize_ = {std::max(boardSmallest_.height() / 2, outer.height() - frame.height() - top),
+                      Qt::Vertical};
+    }
+    // The docks' sizes are shares of the layout's room, which it knows once shown.
+    if (isVisible()) applyDockSizes();
+    return maximise;
+}
+
+void MainWindow::applyDockSizes() {
+    if (boardDock_ && boardSize_.second) resizeDocks({boardDock_}, {boardSize_.first}, boardSize_.second);
+    boardSize_ = {};
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    applyDockSizes();
+}
+
+void MainWindow::fitIntoScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    if (fitInto(screen->availableGeometry()))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void MainWindow::growStepEditing(QSize client) {
+    const int wider = std::max(0, client.width() - kClientWidth);
+    const int taller = std::max(0, client.height() - kClientHeight);
+    list_->resize(kListWidth + wider, kListHeight + taller);
+    bufferEditing_->move(kBufferEditingX + wider, bufferEditing_->y());
+}
+
+void MainWindow::makeRoomForChart() {
+    if (chartDock_->isFloating() || isMaximized() || isFullScreen() ||
+        dockWidgetArea(chartDock_) != Qt::BottomDockWidgetArea)
+        return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const int natural = naturalFrameSize().height();
+    const int wanted = std::min(room.height(), natural + kChartHeight);
+    if (frameGeometry().height() >= wanted) return;
+    resize(width(), wanted - frame.height());
+    // Grown downwards where the screen allows, else moved up.
+    move(x(), std::max(room.top(), std::min(y(), room.bottom() + 1 - wanted)));
+    resizeDocks({chartDock_}, {std::max(kChartHeight / 2, wanted - natural)}, Qt::Vertical);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize)
+        growStepEditing(client_->size());
+    else if (watched == chartDock_ && event->type() == QEvent::Show && isVisible())
+        makeRoomForChart();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::buildMenus() {
@@ -268,10 +402,12 @@ void MainWindow::buildRightColumn(QWidget* client) {
 
 void MainWindow::buildStepEditing(QWidget* client) {
     auto* list = new StepListWidget(form_.ListSequence, client);
-    place(list, "ListSequence", 4, 419, 713, 251);
+    place(list, "ListSequence", 4, 419, kListWidth, kListHeight);
     list->setAccessibleName(QStringLiteral("Step list"));
+    list_ = list;
 
-    QGroupBox* edit = frame(client, form_.FrameBuffEdit, "FrameBuffEdit", 721, 415, 124, 255);
+    QGroupBox* edit = frame(client, form_.FrameBuffEdit, "FrameBuffEdit", kBufferEditingX, 415, 124, 255);
+    bufferEditing_ = edit;
     const int w = 124 - 16;
     int y = 22;
     for (auto [model, name] : {std::pair{&form_.CommandAdd, "CommandAdd"},

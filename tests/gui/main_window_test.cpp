@@ -38,13 +38,11 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, FixedWindowWithTheModelsCaptions) {
+TEST_F(MainWindowTest, ResizableWindowWithTheModelsCaptions) {
     window.winId();
     // As the title bar shows it: the "[*]" placeholder shows only while work is unsaved.
     EXPECT_EQ(window.windowHandle()->title(), "Tolvane V 3.0");
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
 
     struct Caption {
         const char* widget;
