@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "gui/board_view.h"
 #include "gui/plain_shapes_style.h"
+#include "gui/tool_tips.h"
 #include "qt/simulated_port.h"
 
 namespace tolvane::gui {
@@ -29,8 +31,9 @@ QVBoxLayout* groupLayout(QGroupBox* group) {
     return layout;
 }
 
-QCheckBox* faultBox(const QString& text, QWidget* parent) {
+QCheckBox* faultBox(const QString& text, const char* name, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
     box->setAccessibleName(text);
     return box;
 }
@@ -79,6 +82,7 @@ BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QMainWindow(par
     refresh();
     resize(kPreferredSize);
     PlainShapesStyle::applyTo(this);
+    giveToolTips(this);
 }
 
 bool BoardWindow::narrow() const { return layout_->direction() == QBoxLayout::TopToBottom; }
@@ -131,7 +135,6 @@ QWidget* BoardWindow::buildFlash() {
     for (int seq = 0; seq < kSequences; ++seq) {
         auto* cell = new QLabel(group);
         cell->setObjectName(QStringLiteral("Steps_%1").arg(seq));
-        cell->setAccessibleName(QStringLiteral("Sequence %1").arg(seq));
         cell->setFrameShape(QFrame::StyledPanel);
         cell->setAlignment(Qt::AlignCenter);
         cells->addWidget(cell, seq / kCellColumns, seq % kCellColumns);
@@ -144,19 +147,21 @@ QWidget* BoardWindow::buildFlash() {
 QWidget* BoardWindow::buildFaults() {
     auto* group = new QGroupBox(QStringLiteral("Faults"), this);
     auto* layout = groupLayout(group);
-    noAck_ = faultBox(QStringLiteral("No acknowledgement"), group);
-    wrongAck_ = faultBox(QStringLiteral("Wrong acknowledgement"), group);
-    unplugged_ = faultBox(QStringLiteral("Unplugged"), group);
+    noAck_ = faultBox(QStringLiteral("No acknowledgement"), "NoAck", group);
+    wrongAck_ = faultBox(QStringLiteral("Wrong acknowledgement"), "WrongAck", group);
+    unplugged_ = faultBox(QStringLiteral("Unplugged"), "Unplugged", group);
     for (QCheckBox* box : {noAck_, wrongAck_, unplugged_}) layout->addWidget(box);
-    connect(noAck_, &QCheckBox::clicked, this, [this](bool on) { port_.board().settings().neverAck = on; });
-    connect(wrongAck_, &QCheckBox::clicked, this, [this](bool on) {
+    // toggled, not clicked: the accessibility bus's Toggle action switches a box without a click.
+    connect(noAck_, &QCheckBox::toggled, this, [this](bool on) { port_.board().settings().neverAck = on; });
+    connect(wrongAck_, &QCheckBox::toggled, this, [this](bool on) {
         auto& wrong = port_.board().settings().wrongAck;
         if (on)
             wrong = 0;
         else
             wrong.reset();
     });
-    connect(unplugged_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(unplugged_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == port_.unplugged()) return;
         port_.setUnplugged(on);
         refresh();
     });
@@ -202,9 +207,13 @@ void BoardWindow::refresh() {
     refreshFlash();
 
     const sim::BoardSettings& settings = board.settings();
-    noAck_->setChecked(settings.neverAck);
-    wrongAck_->setChecked(settings.wrongAck.has_value());
-    unplugged_->setChecked(port_.unplugged());
+    {
+        // Showing the board's faults sets none of them.
+        const QSignalBlocker a(noAck_), b(wrongAck_), c(unplugged_);
+        noAck_->setChecked(settings.neverAck);
+        wrongAck_->setChecked(settings.wrongAck.has_value());
+        unplugged_->setChecked(port_.unplugged());
+    }
     // A board that vanished by itself does not come back.
     unplugged_->setEnabled(!board.vanished());
     refreshFrames();
@@ -228,6 +237,15 @@ void BoardWindow::refreshFlash() {
         const QString colour = blank || steps == 0   ? dim
                                : flash.playable(seq) ? palette().color(QPalette::WindowText).name()
                                                      : QStringLiteral("#c0392b");
+        // Read with its count, not as the cell's markup.
+        stepCells_[seq]->setAccessibleName(
+            blank
+                ? QStringLiteral("Sequence %1: erased").arg(seq)
+                : QStringLiteral("Sequence %1: %2 %3%4")
+                      .arg(seq)
+                      .arg(steps)
+                      .arg(steps == 1 ? QStringLiteral("step") : QStringLiteral("steps"))
+                      .arg(flash.playable(seq) || steps == 0 ? QString() : QStringLiteral(", not playable")));
         stepCells_[seq]->setText(
             QStringLiteral("<span style='color:%1'>%2:</span> <span style='color:%3'>%4</span>")
                 .arg(dim)

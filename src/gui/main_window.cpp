@@ -43,6 +43,9 @@ W* place(W* widget, const char* name, int x, int y, int w, int h) {
     return widget;
 }
 
+// Alt and the first letter opens a menu; assistive technology reads the caption without the mark.
+QString withMnemonic(const std::string& caption) { return QStringLiteral("&") + qs(caption); }
+
 QString indexedName(const char* name, int index) { return QStringLiteral("%1_%2").arg(name).arg(index); }
 
 // A new widget of kind W, named and placed, bound to its model.
@@ -92,6 +95,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
     buildRightColumn(client_);
     buildStepEditing(client_);
     client_->installEventFilter(this);
+    buildKeys();
     new DialogInterpHost(form_, this);
     buildChartDock();
     bindWindow(this, form_.window);
@@ -230,7 +234,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::buildMenus() {
     auto addMenu = [this](MenuItem& top, std::initializer_list<std::pair<MenuItem*, bool>> items) {
-        QMenu* menu = menuBar()->addMenu(qs(top.caption()));
+        QMenu* menu = menuBar()->addMenu(withMnemonic(top.caption()));
         menu->setObjectName(qs(top.caption()));
         for (auto [item, checkable] : items) {
             QAction* a = menu->addAction(QString());
@@ -249,7 +253,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildEditMenu() {
-    QMenu* menu = menuBar()->addMenu(qs(form_.Edit.caption()));
+    QMenu* menu = menuBar()->addMenu(withMnemonic(form_.Edit.caption()));
     menu->setObjectName(qs(form_.Edit.caption()));
     const std::initializer_list<MenuItem*> groups[] = {
         {&form_.Undo, &form_.Redo},
@@ -264,6 +268,28 @@ void MainWindow::buildEditMenu() {
             a->setShortcutContext(Qt::WindowShortcut);
         }
     }
+}
+
+void MainWindow::buildKeys() {
+    auto add = [this](const Frame& panel, const std::string& caption, const char* name,
+                      std::function<void()> run) {
+        auto* a = new QAction(qs(panel.caption()) + QStringLiteral(" \u203A ") + qs(caption), this);
+        a->setObjectName(QStringLiteral("%1Key").arg(QLatin1String(name)));
+        a->setShortcut(QKeySequence(keysOf(QLatin1String(name))));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, std::move(run));
+        addAction(a);
+    };
+    for (auto [b, name] : {std::pair{&form_.CommandAdd, "CommandAdd"},
+                           {&form_.CommandRem, "CommandRem"},
+                           {&form_.CommandReplace, "CommandReplace"},
+                           {&form_.CommandInterpolate, "CommandInterpolate"}})
+        add(form_.FrameBuffEdit, b->caption(), name, [this, b = b] {
+            if (form_.window.enabled()) b->click();
+        });
+    add(form_.FramePCEmu, form_.CWButtonEmuPC.caption(), "CWButtonEmuPC", [this] {
+        if (form_.window.enabled() && form_.FramePCEmu.enabled()) form_.CWButtonEmuPC.press();
+    });
 }
 
 QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void()> chosen) {
@@ -319,6 +345,8 @@ void MainWindow::buildManualPanel(QWidget* client) {
         angle->setGeometry(x + 1, 310, kColumn - 2, 22);
         angle->setAlignment(Qt::AlignCenter);
         angle->setReadOnly(true);
+        // Nothing to type there: Tab goes past it, a click still selects its text.
+        angle->setFocusPolicy(Qt::ClickFocus);
         QPalette shaded = angle->palette();
         shaded.setColor(QPalette::Base, QColor(0xf4, 0xf4, 0xf4));
         angle->setPalette(shaded);

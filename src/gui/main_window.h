@@ -62,6 +62,7 @@ private:
     void buildRightColumn(QWidget* client);
     void buildStepEditing(QWidget* client);
     void buildChartDock();
+    void buildKeys();
     void growStepEditing(QSize client);
     void makeRoomForChart();
     QSize naturalFrameSize() const;

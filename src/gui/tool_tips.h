@@ -11,6 +11,10 @@ namespace tolvane::gui {
 // Safe to call again once more items are there.
 void giveToolTips(QWidget* window);
 
+// The key of a control of the window that acts without a menu item, by the
+// control's name: empty for none.
+QString keysOf(const QString& name);
+
 // A slider's tooltip: the channel's position, offset and angle.
 QString sliderToolTip(int channel, int position);
 
