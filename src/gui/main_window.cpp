@@ -35,6 +35,8 @@ namespace {
 constexpr int kListWidth = 713;
 constexpr int kListHeight = 251;
 constexpr int kBufferEditingX = 721;
+// A dock under the editor keeps at least this height.
+constexpr int kSmallestDock = 120;
 
 template <typename W>
 W* place(W* widget, const char* name, int x, int y, int w, int h) {
@@ -85,6 +87,8 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
     scroll_->setObjectName(QStringLiteral("ClientScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    // Its controls take the focus, it has no use for it itself.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     client_ = new QWidget;
     client_->setObjectName("client");
     client_->setMinimumSize(kClientWidth, kClientHeight);
@@ -136,10 +140,15 @@ QDockWidget* MainWindow::dockBoard(QWidget* board, QSize preferred, QSize smalle
 
 QSize MainWindow::naturalFrameSize() const {
     const QSize frame = frameGeometry().size() - size();
-    return QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height()) + frame;
+    // Room for a vertical scroll bar, so that a dock opened under the editor does not make it scroll
+    // sideways.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    return QSize(kClientWidth + bar, kClientHeight + menuBar()->sizeHint().height()) + frame;
 }
 
 bool MainWindow::fitInto(const QRect& room) {
+    room_ = room;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
     const QSize frame = frameGeometry().size() - size();
     const QSize natural = naturalFrameSize();
     QSize wanted = natural;
@@ -173,8 +182,7 @@ bool MainWindow::fitInto(const QRect& room) {
     } else if (tabbed) {
         // What stays in sight above it: the manual-control panel and the right-hand column.
         const int top = menuBar()->sizeHint().height() + client_->findChild<QWidget*>("FrameMan")->height();
-        boardSize_ = {std::max(boardSmallest_.height() / 2, outer.height() - frame.height() - top),
-                      Qt::Vertical};
+        boardSize_ = {std::max(kSmallestDock, outer.height() - frame.height() - top), Qt::Vertical};
     }
     // The docks' sizes are shares of the layout's room, which it knows once shown.
     if (isVisible()) applyDockSizes();
@@ -194,10 +202,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::fitIntoScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    if (fitInto(screen->availableGeometry()))
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (fitInto(screen->availableGeometry())) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainWindow::growStepEditing(QSize client) {
@@ -211,9 +216,8 @@ void MainWindow::makeRoomForChart() {
     if (chartDock_->isFloating() || isMaximized() || isFullScreen() ||
         dockWidgetArea(chartDock_) != Qt::BottomDockWidgetArea)
         return;
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
+    const QRect room = room_;
+    if (room.isEmpty()) return;
     const QSize frame = frameGeometry().size() - size();
     const int natural = naturalFrameSize().height();
     const int wanted = std::min(room.height(), natural + kChartHeight);
@@ -221,7 +225,7 @@ void MainWindow::makeRoomForChart() {
     resize(width(), wanted - frame.height());
     // Grown downwards where the screen allows, else moved up.
     move(x(), std::max(room.top(), std::min(y(), room.bottom() + 1 - wanted)));
-    resizeDocks({chartDock_}, {std::max(kChartHeight / 2, wanted - natural)}, Qt::Vertical);
+    resizeDocks({chartDock_}, {std::max(kSmallestDock, wanted - natural)}, Qt::Vertical);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

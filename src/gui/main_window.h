@@ -76,6 +76,8 @@ private:
     SequenceChartWindow* chart_ = nullptr;
     QDockWidget* chartDock_ = nullptr;
     QDockWidget* boardDock_ = nullptr;
+    // The screen's room the window was last fitted into.
+    QRect room_;
     QSize boardPreferred_;
     QSize boardSmallest_;
     // The board dock's width or height still to be given it.
