@@ -79,7 +79,7 @@ BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QMainWindow(par
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &BoardWindow::refresh);
     connect(&port_, &SimulatedPort::boardChanged, this, &BoardWindow::boardChanged);
-    refresh();
+    // Showing it shows the board as it is then.
     resize(kPreferredSize);
     PlainShapesStyle::applyTo(this);
     giveToolTips(this);

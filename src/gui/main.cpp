@@ -135,12 +135,13 @@ int main(int argc, char* argv[]) {
         window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
     // The docks, "Sequence Chart" among them, open as they were left.
     (new tolvane::gui::DockState(&window, settings))->restore();
-    tolvane::gui::giveToolTips(&window);
     window.show();
 
-    new AfterFirstPaint(&window, [&options, &form, recent] {
+    new AfterFirstPaint(&window, [&options, &form, &window, recent] {
         // Drawn and decoded only now: a window shows without its icon for a moment sooner.
         QApplication::setWindowIcon(tolvane::gui::appIcon());
+        // The items added since the window was built (recent files, help, the board) get theirs.
+        tolvane::gui::giveToolTips(&window);
         // What an earlier run left is offered before a file from the command line replaces it.
         form.offerAutosave();
         if (!options.file.isEmpty()) recent->load(options.file);
