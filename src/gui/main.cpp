@@ -20,6 +20,7 @@
 #include "gui/file_drops.h"
 #include "gui/help_menu.h"
 #include "gui/main_window.h"
+#include "gui/plain_shapes_style.h"
 #include "gui/qt_clipboard.h"
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_platform.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("tolvane");
     QApplication::setApplicationVersion(tolvane::kVersion);
     QGuiApplication::setDesktopFileName("org.tolvane.Tolvane");
+    tolvane::gui::PlainShapesStyle::install();
 
     const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QApplication::arguments());
     if (options.exitCode) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -74,6 +75,82 @@ void paintSlider(const QStyle* style, const QStyleOptionSlider* s, QPainter* pai
         frameRect(painter, handle.adjusted(2, 2, -2, -2), pal.color(QPalette::Highlight));
 }
 
+// A title bar button's glyph in the text colour: a cross for close, two frames for float.
+class TitleGlyph : public QIconEngine {
+public:
+    explicit TitleGlyph(bool close) : close_(close) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const QPalette pal = QApplication::palette();
+        const QColor ink =
+            pal.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
+        const int side = std::min(rect.width(), rect.height()) * 2 / 3;
+        const QRect box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+        painter->save();
+        if (close_) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(ink, 1.4));
+            painter->drawLine(QPointF(box.topLeft()), QPointF(box.bottomRight()) + QPointF(1, 1));
+            painter->drawLine(QPointF(box.left(), box.bottom() + 1), QPointF(box.right() + 1, box.top()));
+        } else {
+            const int part = side * 3 / 4;
+            frameRect(painter, QRect(box.right() + 1 - part, box.top(), part, part), ink);
+            frameRect(painter, QRect(box.left(), box.bottom() + 1 - part, part, part), ink);
+        }
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new TitleGlyph(close_); }
+
+private:
+    bool close_;
+};
+
+// The base style's icon, read only when it is first drawn.
+class DeferredIcon : public QIconEngine {
+public:
+    DeferredIcon(const QStyle* base, QStyle::StandardPixmap icon) : base_(base), icon_(icon) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return real().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return real().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIcon(base_, icon_); }
+
+private:
+    const QIcon& real() {
+        if (real_.isNull()) real_ = base_->standardIcon(icon_);
+        return real_;
+    }
+
+    const QStyle* base_;
+    QStyle::StandardPixmap icon_;
+    QIcon real_;
+};
+
+PlainShapesStyle* theStyle() {
+    // Owned by the application, which every widget of the program goes before.
+    static PlainShapesStyle* const style = [] {
+        auto* s = new PlainShapesStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+
 }  // namespace
 
 PlainShapesStyle::PlainShapesStyle() : QProxyStyle(QApplication::style()->name()) {}
@@ -109,13 +186,28 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+QIcon PlainShapesStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                     const QWidget* widget) const {
+    switch (icon) {
+        case SP_TitleBarCloseButton:
+        case SP_DockWidgetCloseButton:
+            return QIcon(new TitleGlyph(true));
+        case SP_TitleBarNormalButton:
+            return QIcon(new TitleGlyph(false));
+        // The menu bar's button for menus that do not fit: seldom seen, made at start.
+        case SP_ToolBarHorizontalExtensionButton:
+        case SP_ToolBarVerticalExtensionButton:
+            return QIcon(new DeferredIcon(baseStyle(), icon));
+        default:
+            return QProxyStyle::standardIcon(icon, option, widget);
+    }
+}
+
+void PlainShapesStyle::install() { QApplication::setStyle(theStyle()); }
+
 void PlainShapesStyle::applyTo(QWidget* root) {
-    // Owned by the application, which every widget of the program goes before.
-    static PlainShapesStyle* const style = [] {
-        auto* s = new PlainShapesStyle;
-        s->setParent(qApp);
-        return s;
-    }();
+    PlainShapesStyle* style = theStyle();
+    if (QApplication::style() == style) return;
     for (QWidget* w : root->findChildren<QWidget*>())
         if (qobject_cast<QSlider*>(w) || qobject_cast<QGroupBox*>(w)) w->setStyle(style);
 }

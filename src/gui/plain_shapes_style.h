@@ -17,9 +17,16 @@ public:
                             const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    // A dock's float and close buttons are drawn as plain lines: the base
+    // style reads them from image files, which loads every image format there
+    // is as soon as a dock is made.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     // Gives every slider and group box in `root` this style (one for the whole program).
     static void applyTo(QWidget* root);
+    // Makes it the style of the whole application, before its first widget.
+    static void install();
 };
 
 }  // namespace tolvane::gui

@@ -203,13 +203,15 @@ bool SequenceChartWindow::shown() const { return dock_ ? !dock_->isHidden() : is
 void SequenceChartWindow::dockIn(QDockWidget* dock) {
     dock_ = dock;
     setWindowFlags(Qt::Widget);
-    dock_->setWidget(this);
+    // Put in the dock when it first shows: set in a hidden dock, it would be laid out and styled at start.
+    hide();
     dock_->setWindowTitle(windowTitle());
     setAccessibleName(windowTitle());
     dock_->installEventFilter(this);
 }
 
 bool SequenceChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dock_ && event->type() == QEvent::Show && dock_->widget() != this) dock_->setWidget(this);
     // Closed by its close box, the dock only hides: the chart hears of it as of a closed window.
     if (watched == dock_ && event->type() == QEvent::Hide && dock_->isHidden() && chart_.window.visible()) {
         closing_ = true;

@@ -93,9 +93,9 @@ TEST_F(ChartWindowTest, AdvancedMenuOpensADockUnderTheEditorThatClosesFloatsAndR
     EXPECT_EQ(items.back()->text(), "Sequence Chart");
 
     QDockWidget* dock = window.chartDock();
-    ASSERT_EQ(chartWindow->parentWidget(), dock);
     EXPECT_FALSE(chartWindow->isVisible());
     open();
+    ASSERT_EQ(chartWindow->parentWidget(), dock);
     EXPECT_TRUE(chartWindow->isVisible());
     EXPECT_FALSE(dock->isFloating());
     EXPECT_EQ(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
