@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -37,6 +38,46 @@ QCheckBox* faultBox(const QString& text, const char* name, QWidget* parent) {
     box->setAccessibleName(text);
     return box;
 }
+
+// A sequence's number, dim, and its step count in the colour of its state. Two
+// plain texts drawn by the cell itself: as rich text, the sixteen cells took
+// longer to lay out and draw than the rest of the window's side panels.
+class StepCell : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setCount(const QString& number, const QString& count, const QColor& dim, const QColor& colour) {
+        number_ = number;
+        count_ = count;
+        dim_ = dim;
+        colour_ = colour;
+        // The text is what the cell says and what its size comes from; it is drawn below.
+        setText(number + ' ' + count);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QFontMetrics metrics(font());
+        const int space = metrics.horizontalAdvance(QChar(' '));
+        const int width = metrics.horizontalAdvance(number_) + space + metrics.horizontalAdvance(count_);
+        const QRect r = contentsRect();
+        const int x = r.left() + (r.width() - width) / 2;
+        const int y = r.top() + (r.height() + metrics.ascent() - metrics.descent()) / 2;
+        painter.setPen(dim_);
+        painter.drawText(x, y, number_);
+        painter.setPen(colour_);
+        painter.drawText(x + metrics.horizontalAdvance(number_) + space, y, count_);
+    }
+
+private:
+    QString number_;
+    QString count_;
+    QColor dim_;
+    QColor colour_;
+};
 
 bool erased(const sim::Flash& flash) {
     const auto& header = flash.header();
@@ -133,7 +174,8 @@ QWidget* BoardWindow::buildFlash() {
     cells->setHorizontalSpacing(4);
     cells->setVerticalSpacing(2);
     for (int seq = 0; seq < kSequences; ++seq) {
-        auto* cell = new QLabel(group);
+        auto* cell = new StepCell(group);
+        cell->setTextFormat(Qt::PlainText);
         cell->setObjectName(QStringLiteral("Steps_%1").arg(seq));
         cell->setFrameShape(QFrame::StyledPanel);
         cell->setAlignment(Qt::AlignCenter);
@@ -230,14 +272,14 @@ void BoardWindow::refreshFlash() {
         : partial
             ? QStringLiteral("%1 of %2 bytes written").arg(flash.writtenBytes()).arg(flash.storedBytes())
             : QStringLiteral("%1 of %2 bytes").arg(flash.storedBytes()).arg(kFlashBytes));
-    const QString dim = palette().color(QPalette::Disabled, QPalette::WindowText).name();
+    const QColor dim = palette().color(QPalette::Disabled, QPalette::WindowText);
     for (int seq = 0; seq < kSequences; ++seq) {
         const int steps = flash.stepCount(seq);
         // Dim where there is nothing to play, red where the table points past what is stored.
-        const QString colour = blank || steps == 0   ? dim
-                               : flash.playable(seq) ? palette().color(QPalette::WindowText).name()
-                                                     : QStringLiteral("#c0392b");
-        // Read with its count, not as the cell's markup.
+        const QColor colour = blank || steps == 0   ? dim
+                              : flash.playable(seq) ? palette().color(QPalette::WindowText)
+                                                    : QColor(0xc0, 0x39, 0x2b);
+        // Read with its count.
         stepCells_[seq]->setAccessibleName(
             blank
                 ? QStringLiteral("Sequence %1: erased").arg(seq)
@@ -246,12 +288,9 @@ void BoardWindow::refreshFlash() {
                       .arg(steps)
                       .arg(steps == 1 ? QStringLiteral("step") : QStringLiteral("steps"))
                       .arg(flash.playable(seq) || steps == 0 ? QString() : QStringLiteral(", not playable")));
-        stepCells_[seq]->setText(
-            QStringLiteral("<span style='color:%1'>%2:</span> <span style='color:%3'>%4</span>")
-                .arg(dim)
-                .arg(seq)
-                .arg(colour)
-                .arg(blank ? QStringLiteral("\u2013") : QString::number(steps)));
+        static_cast<StepCell*>(stepCells_[seq])
+            ->setCount(QStringLiteral("%1:").arg(seq),
+                       blank ? QStringLiteral("\u2013") : QString::number(steps), dim, colour);
     }
 }
 

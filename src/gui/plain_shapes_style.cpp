@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSlider>
+#include <QStyleOptionProgressBar>
 #include <QStyleOptionSlider>
 #include <algorithm>
 
@@ -184,6 +185,28 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void PlainShapesStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+    // A busy bar (no range) and an upright one keep the base style's look.
+    const bool plain = bar && bar->maximum > bar->minimum && (bar->state & State_Horizontal);
+    if (plain && element == CE_ProgressBarGroove) {
+        painter->fillRect(bar->rect, bar->palette.color(QPalette::Base));
+        frameRect(painter, bar->rect, bar->palette.color(QPalette::Window).darker(140));
+        return;
+    }
+    if (plain && element == CE_ProgressBarContents) {
+        const QRect inside = bar->rect.adjusted(1, 1, -1, -1);
+        const double done = double(bar->progress - bar->minimum) / double(bar->maximum - bar->minimum);
+        const int width = int(inside.width() * std::clamp(done, 0.0, 1.0));
+        QRect filled(inside.topLeft(), QSize(width, inside.height()));
+        if (bar->invertedAppearance) filled.moveRight(inside.right());
+        if (width > 0) painter->fillRect(filled, bar->palette.color(QPalette::Highlight));
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QIcon PlainShapesStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,

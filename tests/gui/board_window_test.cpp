@@ -109,7 +109,7 @@ TEST_F(BoardWindowTest, StatusShowsControlPlayerAndFlash) {
     const auto* bar = window.findChild<QProgressBar*>("FlashUsed");
     EXPECT_EQ(bar->value(), 3 * kBytesPerStep);
     EXPECT_EQ(bar->text().toStdString(), "42 of 24064 bytes");
-    EXPECT_NE(label("Steps_2").find(">3<"), std::string::npos);
+    EXPECT_EQ(label("Steps_2"), "2: 3");
 
     send({board::kEmuStopFrame, board::kEraseFrame, board::kControlOffFrame});
     EXPECT_EQ(label("PcControl"), "PC control: off");
