@@ -184,6 +184,15 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                   option->palette.color(QPalette::Window).darker(140));
         return;
     }
+    // The window has two dozen text boxes: a square frame each, not Fusion's antialiased rounded one.
+    if (element == PE_PanelLineEdit && option->rect.height() <= 40) {
+        const QPalette& pal = option->palette;
+        painter->fillRect(option->rect.adjusted(1, 1, -1, -1), pal.color(QPalette::Base));
+        const bool focused = option->state & State_HasFocus;
+        frameRect(painter, option->rect,
+                  focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Window).darker(140));
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
