@@ -82,6 +82,8 @@ QGroupBox* frame(QWidget* parent, Frame& model, const char* name, int x, int y, 
 MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form_(form) {
     installAccessibleFactories();
     setDockOptions(AnimatedDocks | AllowTabbedDocks);
+    // The board beside the editor keeps the window's height; the chart goes under the editor alone.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ClientScroll"));

@@ -166,6 +166,25 @@ void PlainShapesStyle::drawComplexControl(ComplexControl control, const QStyleOp
             painter->restore();
             return;
         }
+    if (control == CC_ScrollBar)
+        if (const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            // The groove and the handle as plain rectangles; the arrow buttons, small, as the base draws
+            // them.
+            const QPalette& pal = s->palette;
+            const QRect groove = subControlRect(CC_ScrollBar, s, SC_ScrollBarGroove, widget);
+            const QRect handle = subControlRect(CC_ScrollBar, s, SC_ScrollBarSlider, widget);
+            painter->fillRect(groove, pal.color(QPalette::Window).darker(104));
+            if (s->maximum > s->minimum && (s->state & State_Enabled)) {
+                const bool pressed = s->state & State_Sunken && s->activeSubControls & SC_ScrollBarSlider;
+                const QColor face = pal.color(QPalette::Button);
+                painter->fillRect(handle.adjusted(1, 1, -1, -1), pressed ? face.darker(115) : face);
+                frameRect(painter, handle, pal.color(QPalette::Window).darker(150));
+            }
+            QStyleOptionSlider arrows = *s;
+            arrows.subControls &= SC_ScrollBarAddLine | SC_ScrollBarSubLine;
+            if (arrows.subControls) QProxyStyle::drawComplexControl(control, &arrows, painter, widget);
+            return;
+        }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
