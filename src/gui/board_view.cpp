@@ -129,7 +129,8 @@ const QPixmap& BoardView::faceFor(QSize cell, double r, QPointF centre) const {
 void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
     // Dark text on the light cards, whatever the desktop's colours.
     const QColor text(0x20, 0x20, 0x20);
-    const QRect card = cell.toRect();
+    // The same size for every card, so that they share one face.
+    const QRect card(cell.topLeft().toPoint(), QSize(int(cell.width()), int(cell.height())));
     const double textHeight = kTextLines * fontPixels;
     const double dial = std::min(double(card.width()), card.height() - textHeight) - 8;
     const double r = std::max(dial / 2, 6.0);
