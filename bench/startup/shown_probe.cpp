@@ -3,41 +3,66 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QSet>
 #include <QTimer>
-#include <QWindow>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
-// Loaded into any Qt program through QT_QPA_GENERIC_PLUGINS: once the first
-// window has been exposed and the event loop has painted it, writes the
-// monotonic clock and the peak resident memory to the descriptor named in
-// TOLVANE_SHOWN_FD and ends the process at once, so a run measures start-up
-// alone and the program itself needs no hook.
+// Loaded into any Qt program through QT_QPA_GENERIC_PLUGINS: once as many
+// windows (TOLVANE_SHOWN_WINDOWS, 1 unless set) and docks (TOLVANE_SHOWN_DOCKS,
+// 0 unless set) have been painted for the first time, writes the monotonic
+// clock, the peak resident memory and the number of threads to the descriptor
+// named in TOLVANE_SHOWN_FD and ends the process at once, so a run measures
+// start-up alone and the program itself needs no hook.
 class ShownProbe : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!reported_ && event->type() == QEvent::Expose) {
-            auto* window = qobject_cast<QWindow*>(watched);
-            if (window && window->isVisible()) {
-                reported_ = true;
-                // The expose paints the window; the zero timer runs once that is done.
-                QTimer::singleShot(0, [] { report(); });
+        if (!reported_ && event->type() == QEvent::Paint) {
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                if (qobject_cast<QDockWidget*>(w))
+                    docks_.insert(w);
+                else if (w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+                    windows_.insert(w);
+                // Looked at once the painting under way is done and its pixels are sent: the timer
+                // is queued before any the program queues from its own paint events, so what the
+                // program does after its first paint is not counted.
+                if (!checking_) {
+                    checking_ = true;
+                    QTimer::singleShot(0, [this] { check(); });
+                }
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    static long peakKiB() {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly)) return -1;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    void check() {
+        checking_ = false;
+        if (windows_.size() >= wanted("TOLVANE_SHOWN_WINDOWS", 1) &&
+            docks_.size() >= wanted("TOLVANE_SHOWN_DOCKS", 0)) {
+            reported_ = true;
+            report();
+        }
+    }
+
+    static qsizetype wanted(const char* name, int otherwise) {
+        const char* text = std::getenv(name);
+        return text ? std::atoi(text) : otherwise;
+    }
+
+    // A field of /proc/self/status, as a number.
+    static long status(const char* field) {
+        QFile file(QStringLiteral("/proc/self/status"));
+        if (!file.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').front().toLong();
         return -1;
     }
 
@@ -46,14 +71,18 @@ private:
         clock_gettime(CLOCK_MONOTONIC, &now);
         const char* fdText = std::getenv("TOLVANE_SHOWN_FD");
         const int fd = fdText ? std::atoi(fdText) : 2;
-        char line[96];
-        const int n = std::snprintf(line, sizeof line, "%lld %ld %ld\n", static_cast<long long>(now.tv_sec),
-                                    static_cast<long>(now.tv_nsec), peakKiB());
+        char line[128];
+        const int n =
+            std::snprintf(line, sizeof line, "%lld %ld %ld %ld\n", static_cast<long long>(now.tv_sec),
+                          static_cast<long>(now.tv_nsec), status("VmHWM:"), status("Threads:"));
         if (n > 0 && write(fd, line, static_cast<size_t>(n)) < 0) _exit(3);
         _exit(0);
     }
 
     bool reported_ = false;
+    bool checking_ = false;
+    QSet<QObject*> windows_;
+    QSet<QObject*> docks_;
 };
 
 class ShownProbePlugin : public QGenericPlugin {

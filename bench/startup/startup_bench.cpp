@@ -19,12 +19,17 @@
 extern char** environ;
 
 // Starts the program and a bare Qt window of the same size in turn, each until
-// its first window is on screen (the probe plugin says when), and prints the
-// medians and their ratios: the time from the spawn and the peak resident memory.
+// it has painted every window and dock it opens at start (the probe plugin
+// says when: the bare window's one window, the program's --windows and
+// --docks), and prints the medians and their ratios: the time from the spawn,
+// the CPU time, the peak resident memory and the threads running then.
 //
-//   tolvane_startup_bench [--runs N] [-- PROGRAM ARGS...]
+//   tolvane_startup_bench [--runs N] [--windows N] [--docks N] [--settings FILE]
+//                         [-- PROGRAM ARGS...]
 //
-// Run it under the display to be measured; with none, under `xvfb-run -a`.
+// --settings starts the program with that settings file (its docks as they
+// were left, say) instead of none. Run it under the display to be measured;
+// with none, under `xvfb-run -a`; inside `dbus-run-session` as on a desktop.
 
 namespace {
 
@@ -33,24 +38,41 @@ struct Run {
     // Busy time of all its threads: steadier than the wall clock on a loaded machine.
     double cpuMs = 0;
     long peakKiB = 0;
+    long threads = 0;
+};
+
+// What the program is waited for, and what it starts with.
+struct Target {
+    std::vector<std::string> command;
+    int windows = 1;
+    int docks = 0;
+    std::string settings;
 };
 
 double seconds(const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) / 1e9; }
 
-std::optional<Run> startOnce(const std::vector<std::string>& command, const std::string& configHome) {
+std::optional<Run> startOnce(const Target& target, const std::string& configHome) {
+    const std::vector<std::string>& command = target.command;
+    std::filesystem::remove_all(configHome + "/tolvane");
+    if (!target.settings.empty()) {
+        std::filesystem::create_directories(configHome + "/tolvane");
+        std::filesystem::copy_file(target.settings, configHome + "/tolvane/Tolvane.conf");
+    }
     int report[2];
     if (pipe(report) != 0) return std::nullopt;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("QT_PLUGIN_PATH=", 0) == 0 || entry.rfind("QT_QPA_GENERIC_PLUGINS=", 0) == 0 ||
-            entry.rfind("XDG_CONFIG_HOME=", 0) == 0)
+            entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("TOLVANE_SHOWN_", 0) == 0)
             continue;
         env.push_back(entry);
     }
     env.push_back(std::string("QT_PLUGIN_PATH=") + TOLVANE_PROBE_PLUGINS);
     env.push_back("QT_QPA_GENERIC_PLUGINS=tolvaneshownprobe");
     env.push_back("TOLVANE_SHOWN_FD=3");
+    env.push_back("TOLVANE_SHOWN_WINDOWS=" + std::to_string(target.windows));
+    env.push_back("TOLVANE_SHOWN_DOCKS=" + std::to_string(target.docks));
     // Saved window places and recent files of the user's own would make runs differ.
     env.push_back("XDG_CONFIG_HOME=" + configHome);
     std::vector<char*> envp;
@@ -94,7 +116,7 @@ std::optional<Run> startOnce(const std::vector<std::string>& command, const std:
     long long sec = 0;
     long nsec = 0;
     Run run;
-    if (std::sscanf(text.c_str(), "%lld %ld %ld", &sec, &nsec, &run.peakKiB) != 3) {
+    if (std::sscanf(text.c_str(), "%lld %ld %ld %ld", &sec, &nsec, &run.peakKiB, &run.threads) != 4) {
         std::fprintf(stderr, "%s showed no window\n", argv[0]);
         return std::nullopt;
     }
@@ -115,50 +137,73 @@ T median(std::vector<T> values) {
 
 int main(int argc, char** argv) {
     int runs = 21;
-    std::vector<std::string> program{TOLVANE_PROGRAM};
+    Target program;
+    program.command = {TOLVANE_PROGRAM};
+    const char* usage =
+        "usage: %s [--runs N] [--windows N] [--docks N] [--settings FILE] [-- PROGRAM ARGS...]\n";
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--runs") == 0 && valued) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--windows") == 0 && valued) {
+            program.windows = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--docks") == 0 && valued) {
+            program.docks = std::max(0, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--settings") == 0 && valued) {
+            program.settings = std::filesystem::absolute(argv[++i]).string();
         } else if (std::strcmp(argv[i], "--") == 0) {
-            program.assign(argv + i + 1, argv + argc);
+            program.command.assign(argv + i + 1, argv + argc);
             break;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [-- PROGRAM ARGS...]\n", argv[0]);
+            std::fprintf(stderr, usage, argv[0]);
             return 2;
         }
     }
-    if (program.empty()) return 2;
+    if (program.command.empty()) return 2;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         std::fprintf(stderr, "no display: run under xvfb-run -a, or set QT_QPA_PLATFORM\n");
 
     char pattern[] = "/tmp/tolvane-startup-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const std::string configHome = pattern;
-    const std::vector<std::string> bare{TOLVANE_BARE_WINDOW};
+    Target bare;
+    bare.command = {TOLVANE_BARE_WINDOW};
     // One of each first, so both find the libraries and fonts in the page cache.
     if (!startOnce(bare, configHome) || !startOnce(program, configHome)) return 1;
     std::vector<double> bareMs, programMs, bareCpu, programCpu;
-    std::vector<long> bareKiB, programKiB;
+    std::vector<long> bareKiB, programKiB, bareThreads, programThreads;
     for (int i = 0; i < runs; ++i) {
         const auto b = startOnce(bare, configHome);
         const auto p = startOnce(program, configHome);
         if (!b || !p) return 1;
         bareMs.push_back(b->ms);
         bareCpu.push_back(b->cpuMs);
-        programCpu.push_back(p->cpuMs);
         bareKiB.push_back(b->peakKiB);
+        bareThreads.push_back(b->threads);
         programMs.push_back(p->ms);
+        programCpu.push_back(p->cpuMs);
         programKiB.push_back(p->peakKiB);
+        programThreads.push_back(p->threads);
     }
     std::filesystem::remove_all(configHome);
     const double bm = median(bareMs), pm = median(programMs);
     const double bc = median(bareCpu), pc = median(programCpu);
     const long bk = median(bareKiB), pk = median(programKiB);
-    std::printf("start-up, median of %d runs, until the first window is painted\n", runs);
-    std::printf("                  %10s  %10s  %12s\n", "wall", "cpu", "peak memory");
-    std::printf("  bare Qt window  %7.1f ms  %7.1f ms  %8ld KiB\n", bm, bc, bk);
-    std::printf("  %-14s  %7.1f ms  %7.1f ms  %8ld KiB\n",
-                std::filesystem::path(program[0]).filename().c_str(), pm, pc, pk);
+    const long bt = median(bareThreads), pt = median(programThreads);
+    auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::pair{v.front(), v.back()};
+    };
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i) ratios.push_back(programMs[i] / bareMs[i]);
+    const auto [low, high] = spread(ratios);
+    std::printf("start-up, median of %d runs, until %d window(s) and %d dock(s) are painted\n", runs,
+                program.windows, program.docks);
+    std::printf("                  %10s  %10s  %12s  %7s\n", "wall", "cpu", "peak memory", "threads");
+    std::printf("  bare Qt window  %7.1f ms  %7.1f ms  %8ld KiB  %7ld\n", bm, bc, bk, bt);
+    std::printf("  %-14s  %7.1f ms  %7.1f ms  %8ld KiB  %7ld\n",
+                std::filesystem::path(program.command[0]).filename().c_str(), pm, pc, pk, pt);
     std::printf("  ratio           %7.2f x   %7.2f x   %8.2f x\n", pm / bm, pc / bc, double(pk) / double(bk));
+    std::printf("  wall ratio of each pair: %.2f to %.2f x\n", low, high);
     return 0;
 }

@@ -108,21 +108,20 @@ void BoardView::paintEvent(QPaintEvent*) {
     }
 }
 
-void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
-    // Dark text on the light cards, whatever the desktop's colours.
-    const QColor text(0x20, 0x20, 0x20);
+const QPixmap& BoardView::faceFor(QSize cell, double r, QPointF centre) const {
+    if (cell == faceCell_ && r == faceR_ && face_.devicePixelRatio() == devicePixelRatioF()) return face_;
+    faceCell_ = cell;
+    faceR_ = r;
+    face_ = QPixmap(cell * devicePixelRatioF());
+    face_.setDevicePixelRatio(devicePixelRatioF());
+    face_.fill(Qt::transparent);
+    QPainter painter(&face_);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0xd4, 0xd4, 0xd4), 1));
     painter.setBrush(QColor(0xfb, 0xfb, 0xfb));
-    painter.drawRoundedRect(cell, 6, 6);
+    painter.drawRoundedRect(QRectF(QPointF(0.5, 0.5), QSizeF(cell) - QSizeF(1, 1)), 6, 6);
 
-    const double textHeight = kTextLines * fontPixels;
-    const double dial = std::min(cell.width(), cell.height() - textHeight) - 8;
-    const double r = std::max(dial / 2, 6.0);
-    const QPointF centre(cell.center().x(), cell.top() + 4 + (cell.height() - textHeight - 4) / 2);
-
-    painter.save();
     painter.translate(centre);
-
     painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1.5));
     painter.setBrush(QColor(0xf1, 0xf3, 0xf5));
     painter.drawEllipse(QPointF(0, 0), r, r);
@@ -134,8 +133,31 @@ void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, d
     painter.drawArc(QRectF(-sweepR, -sweepR, 2 * sweepR, 2 * sweepR), int((90 - kMinAngle) * 16),
                     int(-(kMaxAngle - kMinAngle) * 16));
 
-    // Beyond the robot's limits the sweep is red, with a stroke at each limit.
+    for (double a = kMinAngle; a <= kMaxAngle; a += kTickEvery) {
+        const bool middle = a == 0;
+        painter.setPen(QPen(middle ? QColor(0x55, 0x55, 0x55) : QColor(0x90, 0x90, 0x90), middle ? 2 : 1));
+        painter.drawLine(polar(r * (middle ? 0.74 : 0.8), a), polar(r * 0.95, a));
+    }
+    return face_;
+}
+
+void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
+    // Dark text on the light cards, whatever the desktop's colours.
+    const QColor text(0x20, 0x20, 0x20);
+    // The same size for every card, so that they share one face.
+    const QRect card(cell.topLeft().toPoint(), QSize(int(cell.width()), int(cell.height())));
+    const double textHeight = kTextLines * fontPixels;
+    const double dial = std::min(double(card.width()), card.height() - textHeight) - 8;
+    const double r = std::max(dial / 2, 6.0);
+    const QPointF centre(card.width() / 2.0, 4 + (card.height() - textHeight - 4) / 2);
+    painter.drawPixmap(card.topLeft(), faceFor(card.size(), r, centre));
+
+    painter.save();
+    painter.translate(card.topLeft() + centre);
+    // Beyond the robot's limits the sweep is red, with a stroke at each limit: drawn over the
+    // face that all dials share.
     const ChannelProfile& limits = profile_.channels[channel];
+    const double sweepR = r * 0.86;
     const QColor barred(0xc8, 0x30, 0x30);
     painter.setPen(QPen(barred, std::max(2.0, r * 0.09), Qt::SolidLine, Qt::FlatCap));
     const QRectF sweep(-sweepR, -sweepR, 2 * sweepR, 2 * sweepR);
@@ -151,12 +173,6 @@ void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, d
     if (limits.max < kMaxPosition)
         painter.drawLine(polar(r * 0.7, tolvane::angleOf(limits.max)),
                          polar(r, tolvane::angleOf(limits.max)));
-
-    for (double a = kMinAngle; a <= kMaxAngle; a += kTickEvery) {
-        const bool middle = a == 0;
-        painter.setPen(QPen(middle ? QColor(0x55, 0x55, 0x55) : QColor(0x90, 0x90, 0x90), middle ? 2 : 1));
-        painter.drawLine(polar(r * (middle ? 0.74 : 0.8), a), polar(r * 0.95, a));
-    }
 
     painter.rotate(shownAngle(channel));
     const double hub = r * 0.2;
@@ -183,7 +199,7 @@ void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, d
 
     QFont font = painter.font();
     font.setPixelSize(int(fontPixels));
-    const QRectF textBox(cell.left(), cell.bottom() - textHeight, cell.width(),
+    const QRectF textBox(card.left(), card.top() + card.height() - textHeight, card.width(),
                          textHeight - 0.3 * fontPixels);
     font.setBold(true);
     painter.setFont(font);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -39,11 +40,17 @@ protected:
 
 private:
     void paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    // The card with the dial's face and scale, the same for every servo: drawn
+    // once per size instead of twelve times antialiased.
+    const QPixmap& faceFor(QSize cell, double r, QPointF centre) const;
     QString describe() const;
 
     const sim::Board& board_;
     RobotProfile profile_;
     std::array<std::uint8_t, kChannels> shown_ = sim::kRestPositions;
+    mutable QPixmap face_;
+    mutable QSize faceCell_;
+    mutable double faceR_ = 0;
 };
 
 }  // namespace tolvane::gui

@@ -6,12 +6,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "gui/board_view.h"
 #include "gui/plain_shapes_style.h"
+#include "gui/tool_tips.h"
 #include "qt/simulated_port.h"
 
 namespace tolvane::gui {
@@ -29,11 +32,52 @@ QVBoxLayout* groupLayout(QGroupBox* group) {
     return layout;
 }
 
-QCheckBox* faultBox(const QString& text, QWidget* parent) {
+QCheckBox* faultBox(const QString& text, const char* name, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
     box->setAccessibleName(text);
     return box;
 }
+
+// A sequence's number, dim, and its step count in the colour of its state. Two
+// plain texts drawn by the cell itself: as rich text, the sixteen cells took
+// longer to lay out and draw than the rest of the window's side panels.
+class StepCell : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setCount(const QString& number, const QString& count, const QColor& dim, const QColor& colour) {
+        number_ = number;
+        count_ = count;
+        dim_ = dim;
+        colour_ = colour;
+        // The text is what the cell says and what its size comes from; it is drawn below.
+        setText(number + ' ' + count);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QFontMetrics metrics(font());
+        const int space = metrics.horizontalAdvance(QChar(' '));
+        const int width = metrics.horizontalAdvance(number_) + space + metrics.horizontalAdvance(count_);
+        const QRect r = contentsRect();
+        const int x = r.left() + (r.width() - width) / 2;
+        const int y = r.top() + (r.height() + metrics.ascent() - metrics.descent()) / 2;
+        painter.setPen(dim_);
+        painter.drawText(x, y, number_);
+        painter.setPen(colour_);
+        painter.drawText(x + metrics.horizontalAdvance(number_) + space, y, count_);
+    }
+
+private:
+    QString number_;
+    QString count_;
+    QColor dim_;
+    QColor colour_;
+};
 
 bool erased(const sim::Flash& flash) {
     const auto& header = flash.header();
@@ -76,9 +120,10 @@ BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QMainWindow(par
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &BoardWindow::refresh);
     connect(&port_, &SimulatedPort::boardChanged, this, &BoardWindow::boardChanged);
-    refresh();
+    // Showing it shows the board as it is then.
     resize(kPreferredSize);
     PlainShapesStyle::applyTo(this);
+    giveToolTips(this);
 }
 
 bool BoardWindow::narrow() const { return layout_->direction() == QBoxLayout::TopToBottom; }
@@ -129,9 +174,9 @@ QWidget* BoardWindow::buildFlash() {
     cells->setHorizontalSpacing(4);
     cells->setVerticalSpacing(2);
     for (int seq = 0; seq < kSequences; ++seq) {
-        auto* cell = new QLabel(group);
+        auto* cell = new StepCell(group);
+        cell->setTextFormat(Qt::PlainText);
         cell->setObjectName(QStringLiteral("Steps_%1").arg(seq));
-        cell->setAccessibleName(QStringLiteral("Sequence %1").arg(seq));
         cell->setFrameShape(QFrame::StyledPanel);
         cell->setAlignment(Qt::AlignCenter);
         cells->addWidget(cell, seq / kCellColumns, seq % kCellColumns);
@@ -144,19 +189,21 @@ QWidget* BoardWindow::buildFlash() {
 QWidget* BoardWindow::buildFaults() {
     auto* group = new QGroupBox(QStringLiteral("Faults"), this);
     auto* layout = groupLayout(group);
-    noAck_ = faultBox(QStringLiteral("No acknowledgement"), group);
-    wrongAck_ = faultBox(QStringLiteral("Wrong acknowledgement"), group);
-    unplugged_ = faultBox(QStringLiteral("Unplugged"), group);
+    noAck_ = faultBox(QStringLiteral("No acknowledgement"), "NoAck", group);
+    wrongAck_ = faultBox(QStringLiteral("Wrong acknowledgement"), "WrongAck", group);
+    unplugged_ = faultBox(QStringLiteral("Unplugged"), "Unplugged", group);
     for (QCheckBox* box : {noAck_, wrongAck_, unplugged_}) layout->addWidget(box);
-    connect(noAck_, &QCheckBox::clicked, this, [this](bool on) { port_.board().settings().neverAck = on; });
-    connect(wrongAck_, &QCheckBox::clicked, this, [this](bool on) {
+    // toggled, not clicked: the accessibility bus's Toggle action switches a box without a click.
+    connect(noAck_, &QCheckBox::toggled, this, [this](bool on) { port_.board().settings().neverAck = on; });
+    connect(wrongAck_, &QCheckBox::toggled, this, [this](bool on) {
         auto& wrong = port_.board().settings().wrongAck;
         if (on)
             wrong = 0;
         else
             wrong.reset();
     });
-    connect(unplugged_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(unplugged_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == port_.unplugged()) return;
         port_.setUnplugged(on);
         refresh();
     });
@@ -202,9 +249,13 @@ void BoardWindow::refresh() {
     refreshFlash();
 
     const sim::BoardSettings& settings = board.settings();
-    noAck_->setChecked(settings.neverAck);
-    wrongAck_->setChecked(settings.wrongAck.has_value());
-    unplugged_->setChecked(port_.unplugged());
+    {
+        // Showing the board's faults sets none of them.
+        const QSignalBlocker a(noAck_), b(wrongAck_), c(unplugged_);
+        noAck_->setChecked(settings.neverAck);
+        wrongAck_->setChecked(settings.wrongAck.has_value());
+        unplugged_->setChecked(port_.unplugged());
+    }
     // A board that vanished by itself does not come back.
     unplugged_->setEnabled(!board.vanished());
     refreshFrames();
@@ -221,19 +272,25 @@ void BoardWindow::refreshFlash() {
         : partial
             ? QStringLiteral("%1 of %2 bytes written").arg(flash.writtenBytes()).arg(flash.storedBytes())
             : QStringLiteral("%1 of %2 bytes").arg(flash.storedBytes()).arg(kFlashBytes));
-    const QString dim = palette().color(QPalette::Disabled, QPalette::WindowText).name();
+    const QColor dim = palette().color(QPalette::Disabled, QPalette::WindowText);
     for (int seq = 0; seq < kSequences; ++seq) {
         const int steps = flash.stepCount(seq);
         // Dim where there is nothing to play, red where the table points past what is stored.
-        const QString colour = blank || steps == 0   ? dim
-                               : flash.playable(seq) ? palette().color(QPalette::WindowText).name()
-                                                     : QStringLiteral("#c0392b");
-        stepCells_[seq]->setText(
-            QStringLiteral("<span style='color:%1'>%2:</span> <span style='color:%3'>%4</span>")
-                .arg(dim)
-                .arg(seq)
-                .arg(colour)
-                .arg(blank ? QStringLiteral("\u2013") : QString::number(steps)));
+        const QColor colour = blank || steps == 0   ? dim
+                              : flash.playable(seq) ? palette().color(QPalette::WindowText)
+                                                    : QColor(0xc0, 0x39, 0x2b);
+        // Read with its count.
+        stepCells_[seq]->setAccessibleName(
+            blank
+                ? QStringLiteral("Sequence %1: erased").arg(seq)
+                : QStringLiteral("Sequence %1: %2 %3%4")
+                      .arg(seq)
+                      .arg(steps)
+                      .arg(steps == 1 ? QStringLiteral("step") : QStringLiteral("steps"))
+                      .arg(flash.playable(seq) || steps == 0 ? QString() : QStringLiteral(", not playable")));
+        static_cast<StepCell*>(stepCells_[seq])
+            ->setCount(QStringLiteral("%1:").arg(seq),
+                       blank ? QStringLiteral("\u2013") : QString::number(steps), dim, colour);
     }
 }
 

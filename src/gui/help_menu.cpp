@@ -26,6 +26,7 @@ struct OtherKey {
 };
 constexpr OtherKey kOtherKeys[] = {
     {"Offset boxes", "Moves the slider to the offset typed", "Enter"},
+    {"Step list", "Shows the selected step on the sliders", "Enter"},
     {"Interpolation", "OK", "Enter"},
     {"Interpolation", "Annulla", "Esc"},
     {"Sequence Chart", "Selects the step before or after", "Left, Right"},
@@ -61,7 +62,7 @@ void present(QDialog* dialog) {
 }  // namespace
 
 HelpMenu::HelpMenu(QMainWindow* window) : QObject(window), window_(window) {
-    menu_ = window->menuBar()->addMenu(QStringLiteral("Help"));
+    menu_ = window->menuBar()->addMenu(QStringLiteral("&Help"));
     menu_->setObjectName(QStringLiteral("Help"));
     QAction* keys = menu_->addAction(QStringLiteral("Keyboard Shortcuts"));
     QAction* manual = menu_->addAction(QStringLiteral("Manual"));
@@ -94,6 +95,11 @@ void HelpMenu::showShortcuts() {
                                 {top->text().remove('&') + QStringLiteral(" \u203A ") + a->text().remove('&'),
                                  keys.join(QStringLiteral(", "))});
         }
+    }
+    // The window's own keys for its buttons, named "panel › button".
+    for (QAction* a : window_->actions()) {
+        if (a->shortcuts().isEmpty()) continue;
+        new QTreeWidgetItem(list, {a->text(), a->shortcut().toString(QKeySequence::NativeText)});
     }
     for (const OtherKey& k : kOtherKeys)
         new QTreeWidgetItem(list, {QStringLiteral("%1 \u203A %2").arg(k.where, k.command), k.keys});

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,10 +16,11 @@
 #include "gui/app_icon.h"
 #include "gui/board_window.h"
 #include "gui/command_line.h"
+#include "gui/dock_state.h"
 #include "gui/file_drops.h"
 #include "gui/help_menu.h"
 #include "gui/main_window.h"
-#include "gui/placement.h"
+#include "gui/plain_shapes_style.h"
 #include "gui/profile/robot_profile_dialog.h"
 #include "gui/qt_clipboard.h"
 #include "gui/qt_file_dialog.h"
@@ -81,6 +83,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("tolvane");
     QApplication::setApplicationVersion(tolvane::kVersion);
     QGuiApplication::setDesktopFileName("org.tolvane.Tolvane");
+    tolvane::gui::PlainShapesStyle::install();
 
     // File names are bytes: what is not UTF-8 must reach the file system unchanged.
     const tolvane::gui::CommandLine options =
@@ -125,46 +128,30 @@ int main(int argc, char* argv[]) {
     new tolvane::gui::FileDrops(
         &window, [&form] { return form.LoadBuffer.enabled() && form.window.enabled(); },
         [recent](const QString& file) { recent->load(file); });
-    const bool mainWindowRestored =
-        (new tolvane::gui::WindowPlace(&window, settings, tolvane::gui::WindowPlace::kMainWindow))->restore();
-    // "Sequence Chart" opens where it was left too.
-    if (auto* chart = window.findChild<QWidget*>(QStringLiteral("SequenceChartWindow")))
-        (new tolvane::gui::WindowPlace(chart, settings, tolvane::gui::WindowPlace::kChartWindow))->restore();
-
-    std::unique_ptr<tolvane::gui::BoardWindow> board;
-    std::function<void()> showBoard;
-    bool boardPlaced = false;
     if (options.simulate) {
-        board = std::make_unique<tolvane::gui::BoardWindow>(simulated);
-        // Where it was last, else beside the main window, covering none of it; reopened where it was.
-        boardPlaced =
-            (new tolvane::gui::WindowPlace(board.get(), settings, tolvane::gui::WindowPlace::kBoardWindow))
-                ->restore();
-        if (!boardPlaced && !mainWindowRestored)
-            tolvane::gui::makeRoomBeside(&window, tolvane::gui::BoardWindow::kPreferredSize,
-                                         board->smallestLegibleSize());
-        showBoard = [&board, &window, &boardPlaced] {
-            if (!boardPlaced)
-                tolvane::gui::placeBesideMain(board.get(), tolvane::gui::BoardWindow::kPreferredSize,
-                                              board->smallestLegibleSize(), &window);
-            boardPlaced = true;
-            board->show();
-            board->raise();
-            board->activateWindow();
-        };
-        window.addAdvancedItem("Simulated Board", showBoard);
+        // Owned by its dock; the port outlives the window.
+        auto* board = new tolvane::gui::BoardWindow(simulated);
+        QDockWidget* dock =
+            window.dockBoard(board, tolvane::gui::BoardWindow::kPreferredSize, board->smallestLegibleSize());
+        window.addAdvancedItem("Simulated Board", [dock] {
+            dock->show();
+            dock->raise();
+        });
         // The robot's names and limits on the dials.
         board->setRobotProfile(form.robotProfile());
-        form.onRobotProfileChanged = [&board, &form] { board->setRobotProfile(form.robotProfile()); };
+        form.onRobotProfileChanged = [board, &form] { board->setRobotProfile(form.robotProfile()); };
     }
-    tolvane::gui::giveToolTips(&window);
+    if ((new tolvane::gui::WindowPlace(&window, settings, tolvane::gui::WindowPlace::kMainWindow))->restore())
+        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+    // The docks, "Sequence Chart" among them, open as they were left.
+    (new tolvane::gui::DockState(&window, settings))->restore();
     window.show();
 
-    new AfterFirstPaint(&window, [&options, &form, recent, showBoard] {
+    new AfterFirstPaint(&window, [&options, &form, &window, recent] {
         // Drawn and decoded only now: a window shows without its icon for a moment sooner.
         QApplication::setWindowIcon(tolvane::gui::appIcon());
-        // Placed once the main window's decorations are known.
-        if (showBoard) showBoard();
+        // The items added since the window was built (recent files, help, the board) get theirs.
+        tolvane::gui::giveToolTips(&window);
         // What an earlier run left is offered before a file from the command line replaces it.
         form.offerAutosave();
         if (!options.file.isEmpty()) recent->load(options.file);

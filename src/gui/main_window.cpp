@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -12,8 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
+#include <algorithm>
 
 #include "gui/bindings.h"
 #include "gui/dialog_interp_host.h"
@@ -29,12 +32,21 @@ namespace tolvane::gui {
 
 namespace {
 
+constexpr int kListWidth = 713;
+constexpr int kListHeight = 251;
+constexpr int kBufferEditingX = 721;
+// A dock under the editor keeps at least this height.
+constexpr int kSmallestDock = 120;
+
 template <typename W>
 W* place(W* widget, const char* name, int x, int y, int w, int h) {
     widget->setObjectName(name);
     widget->setGeometry(x, y, w, h);
     return widget;
 }
+
+// Alt and the first letter opens a menu; assistive technology reads the caption without the mark.
+QString withMnemonic(const std::string& caption) { return QStringLiteral("&") + qs(caption); }
 
 QString indexedName(const char* name, int index) { return QStringLiteral("%1_%2").arg(name).arg(index); }
 
@@ -68,35 +80,167 @@ QGroupBox* frame(QWidget* parent, Frame& model, const char* name, int x, int y, 
 }  // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form_(form) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     installAccessibleFactories();
+    setDockOptions(AnimatedDocks | AllowTabbedDocks);
+    // The board beside the editor keeps the window's height; the chart goes under the editor alone.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
 
-    auto* client = new QWidget(this);
-    client->setObjectName("client");
-    client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("ClientScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    // Its controls take the focus, it has no use for it itself.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    client_ = new QWidget;
+    client_->setObjectName("client");
+    client_->setMinimumSize(kClientWidth, kClientHeight);
+    scroll_->setWidget(client_);
+    setCentralWidget(scroll_);
     buildMenus();
-    buildManualPanel(client);
-    buildRightColumn(client);
-    buildStepEditing(client);
-    bindWindow(this, form_.window);
+    buildManualPanel(client_);
+    buildRightColumn(client_);
+    buildStepEditing(client_);
+    client_->installEventFilter(this);
+    buildKeys();
     new DialogInterpHost(form_, this);
-    new SequenceChartWindow(form_.chart(), this);
+    buildChartDock();
+    bindWindow(this, form_.window);
     giveToolTips(this);
     PlainShapesStyle::applyTo(this);
 
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frameRect = frameGeometry();
-        frameRect.moveCenter(screen->availableGeometry().center());
-        move(frameRect.topLeft());
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    fitIntoScreen();
+}
+
+void MainWindow::buildChartDock() {
+    chart_ = new SequenceChartWindow(form_.chart(), this);
+    chartDock_ = new QDockWidget(chart_->windowTitle(), this);
+    chartDock_->setObjectName(QStringLiteral("SequenceChartDock"));
+    chart_->dockIn(chartDock_);
+    addDockWidget(Qt::BottomDockWidgetArea, chartDock_);
+    chartDock_->hide();
+    chartDock_->installEventFilter(this);
+}
+
+QDockWidget* MainWindow::dockBoard(QWidget* board, QSize preferred, QSize smallest) {
+    boardPreferred_ = preferred;
+    boardSmallest_ = smallest;
+    boardDock_ = new QDockWidget(board->windowTitle(), this);
+    boardDock_->setObjectName(QStringLiteral("BoardDock"));
+    // The board lays itself out narrow when it must; below that it scrolls.
+    auto* scroll = new QScrollArea(boardDock_);
+    scroll->setObjectName(QStringLiteral("BoardScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    board->setWindowFlags(Qt::Widget);
+    scroll->setWidget(board);
+    boardDock_->setWidget(scroll);
+    addDockWidget(Qt::RightDockWidgetArea, boardDock_);
+    fitIntoScreen();
+    return boardDock_;
+}
+
+QSize MainWindow::naturalFrameSize() const {
+    const QSize frame = frameGeometry().size() - size();
+    // Room for a vertical scroll bar, so that a dock opened under the editor does not make it scroll
+    // sideways.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    return QSize(kClientWidth + bar, kClientHeight + menuBar()->sizeHint().height()) + frame;
+}
+
+bool MainWindow::fitInto(const QRect& room) {
+    room_ = room;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    const QSize frame = frameGeometry().size() - size();
+    const QSize natural = naturalFrameSize();
+    QSize wanted = natural;
+    bool tabbed = false;
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    if (boardDock_) {
+        const int spare = room.width() - natural.width() - separator;
+        if (spare >= boardSmallest_.width() + frame.width()) {
+            addDockWidget(Qt::RightDockWidgetArea, boardDock_);
+            wanted.rwidth() += separator + std::min(boardPreferred_.width(), spare);
+            // Narrow, the board stacks its panels: taller than the editor, it may take the screen's height.
+            if (spare < boardPreferred_.width())
+                wanted.setHeight(
+                    std::max(natural.height(), std::min(room.height(), boardSmallest_.height())));
+        } else {
+            // No room beside the editor: the board shares the place under it with the chart.
+            addDockWidget(Qt::BottomDockWidgetArea, boardDock_);
+            tabifyDockWidget(chartDock_, boardDock_);
+            tabbed = true;
+        }
     }
+    const bool maximise = tabbed || wanted.width() > room.width() || wanted.height() > room.height();
+    const QSize outer = maximise ? room.size() : wanted;
+    QRect place(QPoint(), outer);
+    place.moveCenter(room.center());
+    place.moveTopLeft(QPoint(std::max(room.left(), place.left()), std::max(room.top(), place.top())));
+    resize(outer - frame);
+    move(place.topLeft());
+    if (boardDock_ && !tabbed) {
+        boardSize_ = {outer.width() - natural.width() - separator, Qt::Horizontal};
+    } else if (tabbed) {
+        // What stays in sight above it: the manual-control panel and the right-hand column.
+        const int top = menuBar()->sizeHint().height() + client_->findChild<QWidget*>("FrameMan")->height();
+        boardSize_ = {std::max(kSmallestDock, outer.height() - frame.height() - top), Qt::Vertical};
+    }
+    // The docks' sizes are shares of the layout's room, which it knows once shown.
+    if (isVisible()) applyDockSizes();
+    return maximise;
+}
+
+void MainWindow::applyDockSizes() {
+    if (boardDock_ && boardSize_.second) resizeDocks({boardDock_}, {boardSize_.first}, boardSize_.second);
+    boardSize_ = {};
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    applyDockSizes();
+}
+
+void MainWindow::fitIntoScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    if (fitInto(screen->availableGeometry())) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::growStepEditing(QSize client) {
+    const int wider = std::max(0, client.width() - kClientWidth);
+    const int taller = std::max(0, client.height() - kClientHeight);
+    list_->resize(kListWidth + wider, kListHeight + taller);
+    bufferEditing_->move(kBufferEditingX + wider, bufferEditing_->y());
+}
+
+void MainWindow::makeRoomForChart() {
+    if (chartDock_->isFloating() || isMaximized() || isFullScreen() ||
+        dockWidgetArea(chartDock_) != Qt::BottomDockWidgetArea)
+        return;
+    const QRect room = room_;
+    if (room.isEmpty()) return;
+    const QSize frame = frameGeometry().size() - size();
+    const int natural = naturalFrameSize().height();
+    const int wanted = std::min(room.height(), natural + kChartHeight);
+    if (frameGeometry().height() >= wanted) return;
+    resize(width(), wanted - frame.height());
+    // Grown downwards where the screen allows, else moved up.
+    move(x(), std::max(room.top(), std::min(y(), room.bottom() + 1 - wanted)));
+    resizeDocks({chartDock_}, {std::max(kSmallestDock, wanted - natural)}, Qt::Vertical);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize)
+        growStepEditing(client_->size());
+    else if (watched == chartDock_ && event->type() == QEvent::Show && isVisible())
+        makeRoomForChart();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::buildMenus() {
     auto addMenu = [this](MenuItem& top, std::initializer_list<std::pair<MenuItem*, bool>> items) {
-        QMenu* menu = menuBar()->addMenu(qs(top.caption()));
+        QMenu* menu = menuBar()->addMenu(withMnemonic(top.caption()));
         menu->setObjectName(qs(top.caption()));
         for (auto [item, checkable] : items) {
             QAction* a = menu->addAction(QString());
@@ -115,7 +259,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildEditMenu() {
-    QMenu* menu = menuBar()->addMenu(qs(form_.Edit.caption()));
+    QMenu* menu = menuBar()->addMenu(withMnemonic(form_.Edit.caption()));
     menu->setObjectName(qs(form_.Edit.caption()));
     const std::initializer_list<MenuItem*> groups[] = {
         {&form_.Undo, &form_.Redo},
@@ -130,6 +274,28 @@ void MainWindow::buildEditMenu() {
             a->setShortcutContext(Qt::WindowShortcut);
         }
     }
+}
+
+void MainWindow::buildKeys() {
+    auto add = [this](const Frame& panel, const std::string& caption, const char* name,
+                      std::function<void()> run) {
+        auto* a = new QAction(qs(panel.caption()) + QStringLiteral(" \u203A ") + qs(caption), this);
+        a->setObjectName(QStringLiteral("%1Key").arg(QLatin1String(name)));
+        a->setShortcut(QKeySequence(keysOf(QLatin1String(name))));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, std::move(run));
+        addAction(a);
+    };
+    for (auto [b, name] : {std::pair{&form_.CommandAdd, "CommandAdd"},
+                           {&form_.CommandRem, "CommandRem"},
+                           {&form_.CommandReplace, "CommandReplace"},
+                           {&form_.CommandInterpolate, "CommandInterpolate"}})
+        add(form_.FrameBuffEdit, b->caption(), name, [this, b = b] {
+            if (form_.window.enabled()) b->click();
+        });
+    add(form_.FramePCEmu, form_.CWButtonEmuPC.caption(), "CWButtonEmuPC", [this] {
+        if (form_.window.enabled() && form_.FramePCEmu.enabled()) form_.CWButtonEmuPC.press();
+    });
 }
 
 QAction* MainWindow::addAdvancedItem(const QString& caption, std::function<void()> chosen) {
@@ -198,6 +364,8 @@ void MainWindow::buildManualPanel(QWidget* client) {
         angle->setGeometry(x + 1, 310, kColumn - 2, 22);
         angle->setAlignment(Qt::AlignCenter);
         angle->setReadOnly(true);
+        // Nothing to type there: Tab goes past it, a click still selects its text.
+        angle->setFocusPolicy(Qt::ClickFocus);
         QPalette shaded = angle->palette();
         shaded.setColor(QPalette::Base, QColor(0xf4, 0xf4, 0xf4));
         angle->setPalette(shaded);
@@ -281,10 +449,12 @@ void MainWindow::buildRightColumn(QWidget* client) {
 
 void MainWindow::buildStepEditing(QWidget* client) {
     auto* list = new StepListWidget(form_.ListSequence, client);
-    place(list, "ListSequence", 4, 419, 713, 251);
+    place(list, "ListSequence", 4, 419, kListWidth, kListHeight);
     list->setAccessibleName(QStringLiteral("Step list"));
+    list_ = list;
 
-    QGroupBox* edit = frame(client, form_.FrameBuffEdit, "FrameBuffEdit", 721, 415, 124, 255);
+    QGroupBox* edit = frame(client, form_.FrameBuffEdit, "FrameBuffEdit", kBufferEditingX, 415, 124, 255);
+    bufferEditing_ = edit;
     const int w = 124 - 16;
     int y = 22;
     for (auto [model, name] : {std::pair{&form_.CommandAdd, "CommandAdd"},

@@ -1,7 +1,5 @@
 #include "gui/placement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -63,42 +61,6 @@ QRect placeBeside(const BesideRequest& r) {
     // Too small a screen for it to be legible anywhere: the smallest size, clear of the controls.
     return best == &candidates[0] ? QRect(QPoint(r.room.left(), r.main.top()), r.smallest)
                                   : QRect(QPoint(r.room.left(), underY), r.smallest);
-}
-
-namespace {
-
-const QScreen* screenOf(const QWidget* w) {
-    return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-}
-
-// The other window's decorations are not known before it shows: the main window's stand in.
-QSize decorationsOf(const QWidget* w) { return w->frameGeometry().size() - w->size(); }
-
-}  // namespace
-
-void makeRoomBeside(QWidget* mainWindow, QSize preferred, QSize smallest) {
-    const QScreen* screen = screenOf(mainWindow);
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    const QSize frame = decorationsOf(mainWindow);
-    const int gap = BesideRequest{}.gap;
-    const int mainWidth = mainWindow->frameGeometry().width();
-    if (mainWidth + gap + preferred.width() + frame.width() <= room.width())
-        mainWindow->move(
-            room.left() + (room.width() - mainWidth - gap - preferred.width() - frame.width()) / 2,
-            mainWindow->y());
-    else if (room.width() - mainWidth - gap >= smallest.width() + frame.width())
-        mainWindow->move(room.left(), mainWindow->y());
-}
-
-void placeBesideMain(QWidget* window, QSize preferred, QSize smallest, const QWidget* mainWindow) {
-    const QScreen* screen = screenOf(mainWindow);
-    if (!screen) return;
-    const QSize frame = decorationsOf(mainWindow);
-    const QRect place = placeBeside({screen->availableGeometry(), mainWindow->frameGeometry(),
-                                     controlsToKeepInSight(mainWindow), preferred + frame, smallest + frame});
-    window->resize(place.size() - frame);
-    window->move(place.topLeft());
 }
 
 QRect controlsToKeepInSight(const QWidget* mainWindow) {

@@ -27,16 +27,6 @@ struct BesideRequest {
 // for any of that it covers some of the main window, but never `keepClear`.
 QRect placeBeside(const BesideRequest& request);
 
-// Moves the main window to make room for a window of these sizes (without
-// frames) beside it: the pair is centred where both fit, else the main window
-// goes to the screen's left edge when that leaves room for the other.
-void makeRoomBeside(QWidget* mainWindow, QSize preferred, QSize smallest);
-
-// Sizes and moves `window` (sizes without its frame) to its place beside the
-// main window on the main window's screen. Best once the main window shows,
-// when its decorations are known.
-void placeBesideMain(QWidget* window, QSize preferred, QSize smallest, const QWidget* mainWindow);
-
 // The main window's port list, "PC Control Enable" and "Flash Program" panel,
 // in screen coordinates: what a window beside it must never cover.
 QRect controlsToKeepInSight(const QWidget* mainWindow);

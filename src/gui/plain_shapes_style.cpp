@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSlider>
+#include <QStyleOptionProgressBar>
 #include <QStyleOptionSlider>
 #include <algorithm>
 
@@ -100,6 +102,82 @@ void paintSlider(const QStyle* style, const QStyleOptionSlider* s, QPainter* pai
         frameRect(painter, handle.adjusted(2, 2, -2, -2), pal.color(QPalette::Highlight));
 }
 
+// A title bar button's glyph in the text colour: a cross for close, two frames for float.
+class TitleGlyph : public QIconEngine {
+public:
+    explicit TitleGlyph(bool close) : close_(close) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const QPalette pal = QApplication::palette();
+        const QColor ink =
+            pal.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
+        const int side = std::min(rect.width(), rect.height()) * 2 / 3;
+        const QRect box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+        painter->save();
+        if (close_) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(ink, 1.4));
+            painter->drawLine(QPointF(box.topLeft()), QPointF(box.bottomRight()) + QPointF(1, 1));
+            painter->drawLine(QPointF(box.left(), box.bottom() + 1), QPointF(box.right() + 1, box.top()));
+        } else {
+            const int part = side * 3 / 4;
+            frameRect(painter, QRect(box.right() + 1 - part, box.top(), part, part), ink);
+            frameRect(painter, QRect(box.left(), box.bottom() + 1 - part, part, part), ink);
+        }
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new TitleGlyph(close_); }
+
+private:
+    bool close_;
+};
+
+// The base style's icon, read only when it is first drawn.
+class DeferredIcon : public QIconEngine {
+public:
+    DeferredIcon(const QStyle* base, QStyle::StandardPixmap icon) : base_(base), icon_(icon) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return real().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return real().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIcon(base_, icon_); }
+
+private:
+    const QIcon& real() {
+        if (real_.isNull()) real_ = base_->standardIcon(icon_);
+        return real_;
+    }
+
+    const QStyle* base_;
+    QStyle::StandardPixmap icon_;
+    QIcon real_;
+};
+
+PlainShapesStyle* theStyle() {
+    // Owned by the application, which every widget of the program goes before.
+    static PlainShapesStyle* const style = [] {
+        auto* s = new PlainShapesStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+
 }  // namespace
 
 PlainShapesStyle::PlainShapesStyle() : QProxyStyle(QApplication::style()->name()) {}
@@ -112,6 +190,25 @@ void PlainShapesStyle::drawComplexControl(ComplexControl control, const QStyleOp
             painter->setRenderHint(QPainter::Antialiasing, false);
             paintSlider(this, s, painter, widget);
             painter->restore();
+            return;
+        }
+    if (control == CC_ScrollBar)
+        if (const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            // The groove and the handle as plain rectangles; the arrow buttons, small, as the base draws
+            // them.
+            const QPalette& pal = s->palette;
+            const QRect groove = subControlRect(CC_ScrollBar, s, SC_ScrollBarGroove, widget);
+            const QRect handle = subControlRect(CC_ScrollBar, s, SC_ScrollBarSlider, widget);
+            painter->fillRect(groove, pal.color(QPalette::Window).darker(104));
+            if (s->maximum > s->minimum && (s->state & State_Enabled)) {
+                const bool pressed = s->state & State_Sunken && s->activeSubControls & SC_ScrollBarSlider;
+                const QColor face = pal.color(QPalette::Button);
+                painter->fillRect(handle.adjusted(1, 1, -1, -1), pressed ? face.darker(115) : face);
+                frameRect(painter, handle, pal.color(QPalette::Window).darker(150));
+            }
+            QStyleOptionSlider arrows = *s;
+            arrows.subControls &= SC_ScrollBarAddLine | SC_ScrollBarSubLine;
+            if (arrows.subControls) QProxyStyle::drawComplexControl(control, &arrows, painter, widget);
             return;
         }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -132,16 +229,62 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                   option->palette.color(QPalette::Window).darker(140));
         return;
     }
+    // The window has two dozen text boxes: a square frame each, not Fusion's antialiased rounded one.
+    if (element == PE_PanelLineEdit && option->rect.height() <= 40) {
+        const QPalette& pal = option->palette;
+        painter->fillRect(option->rect.adjusted(1, 1, -1, -1), pal.color(QPalette::Base));
+        const bool focused = option->state & State_HasFocus;
+        frameRect(painter, option->rect,
+                  focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Window).darker(140));
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+void PlainShapesStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+    // A busy bar (no range) and an upright one keep the base style's look.
+    const bool plain = bar && bar->maximum > bar->minimum && (bar->state & State_Horizontal);
+    if (plain && element == CE_ProgressBarGroove) {
+        painter->fillRect(bar->rect, bar->palette.color(QPalette::Base));
+        frameRect(painter, bar->rect, bar->palette.color(QPalette::Window).darker(140));
+        return;
+    }
+    if (plain && element == CE_ProgressBarContents) {
+        const QRect inside = bar->rect.adjusted(1, 1, -1, -1);
+        const double done = double(bar->progress - bar->minimum) / double(bar->maximum - bar->minimum);
+        const int width = int(inside.width() * std::clamp(done, 0.0, 1.0));
+        QRect filled(inside.topLeft(), QSize(width, inside.height()));
+        if (bar->invertedAppearance) filled.moveRight(inside.right());
+        if (width > 0) painter->fillRect(filled, bar->palette.color(QPalette::Highlight));
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QIcon PlainShapesStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                     const QWidget* widget) const {
+    switch (icon) {
+        case SP_TitleBarCloseButton:
+        case SP_DockWidgetCloseButton:
+            return QIcon(new TitleGlyph(true));
+        case SP_TitleBarNormalButton:
+            return QIcon(new TitleGlyph(false));
+        // The menu bar's button for menus that do not fit: seldom seen, made at start.
+        case SP_ToolBarHorizontalExtensionButton:
+        case SP_ToolBarVerticalExtensionButton:
+            return QIcon(new DeferredIcon(baseStyle(), icon));
+        default:
+            return QProxyStyle::standardIcon(icon, option, widget);
+    }
+}
+
+void PlainShapesStyle::install() { QApplication::setStyle(theStyle()); }
+
 void PlainShapesStyle::applyTo(QWidget* root) {
-    // Owned by the application, which every widget of the program goes before.
-    static PlainShapesStyle* const style = [] {
-        auto* s = new PlainShapesStyle;
-        s->setParent(qApp);
-        return s;
-    }();
+    PlainShapesStyle* style = theStyle();
+    if (QApplication::style() == style) return;
     for (QWidget* w : root->findChildren<QWidget*>())
         if (qobject_cast<QSlider*>(w) || qobject_cast<QGroupBox*>(w)) w->setStyle(style);
 }

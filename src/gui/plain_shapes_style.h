@@ -4,8 +4,8 @@
 
 namespace tolvane::gui {
 
-// The application's style, but sliders and group box frames drawn as plain
-// rectangles. Qt spreads every antialiased fill of more than about a hundred
+// The application's style, but sliders, scroll bars, group box frames and
+// progress bars drawn as plain rectangles. Qt spreads every antialiased fill of more than about a hundred
 // rows over its thread pool; the tall rounded shapes of Fusion's sliders and
 // frames took ten times as long that way as one thread needs, most of the
 // window's first painting.
@@ -17,9 +17,19 @@ public:
                             const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    // Progress bars too: Fusion's stripes are drawn as antialiased lines.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+    // A dock's float and close buttons are drawn as plain lines: the base
+    // style reads them from image files, which loads every image format there
+    // is as soon as a dock is made.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     // Gives every slider and group box in `root` this style (one for the whole program).
     static void applyTo(QWidget* root);
+    // Makes it the style of the whole application, before its first widget.
+    static void install();
 };
 
 }  // namespace tolvane::gui

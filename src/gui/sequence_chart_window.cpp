@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,15 +43,18 @@ SequenceChartWindow::SequenceChartWindow(SequenceChart& chart, QWidget* parent)
 
     chart_.onChange = [this](SequenceChart::Change c) { chartChanged(c); };
     chart_.onOpen = [this] {
-        raise();
-        activateWindow();
+        shell()->raise();
+        shell()->activateWindow();
     };
     chart_.writeImage = [this](const std::string& path, ImageFormat format) {
         return writeImage(path, format);
     };
     chart_.window.setViewUpdate([this] {
         setWindowTitle(qs(chart_.window.caption()));
-        if (!closing_ && chart_.window.visible() != isVisible()) setVisible(chart_.window.visible());
+        shell()->setWindowTitle(qs(chart_.window.caption()));
+        // Docked it is no window: its title would not name it.
+        if (dock_) setAccessibleName(qs(chart_.window.caption()));
+        if (!closing_ && chart_.window.visible() != shown()) shell()->setVisible(chart_.window.visible());
     });
     setWindowTitle(qs(chart_.window.caption()));
     refreshTexts();
@@ -194,6 +198,32 @@ bool SequenceChartWindow::writeImage(const std::string& path, ImageFormat format
     return writeFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                            windowWriteOptions())
         .ok;
+}
+
+QWidget* SequenceChartWindow::shell() { return dock_ ? static_cast<QWidget*>(dock_) : this; }
+
+// A dock behind another one's tab is open all the same.
+bool SequenceChartWindow::shown() const { return dock_ ? !dock_->isHidden() : isVisible(); }
+
+void SequenceChartWindow::dockIn(QDockWidget* dock) {
+    dock_ = dock;
+    setWindowFlags(Qt::Widget);
+    // Put in the dock when it first shows: set in a hidden dock, it would be laid out and styled at start.
+    hide();
+    dock_->setWindowTitle(windowTitle());
+    setAccessibleName(windowTitle());
+    dock_->installEventFilter(this);
+}
+
+bool SequenceChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dock_ && event->type() == QEvent::Show && dock_->widget() != this) dock_->setWidget(this);
+    // Closed by its close box, the dock only hides: the chart hears of it as of a closed window.
+    if (watched == dock_ && event->type() == QEvent::Hide && dock_->isHidden() && chart_.window.visible()) {
+        closing_ = true;
+        chart_.window.setVisible(false);
+        closing_ = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void SequenceChartWindow::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include "model/constants.h"
 
 class QCheckBox;
+class QDockWidget;
 class QLabel;
 class QPushButton;
 
@@ -26,12 +27,16 @@ public:
     SequenceChartWidget* plot() const { return plot_; }
     QCheckBox* legendItem(int channel) const { return legend_.at(channel); }
 
+    // Makes it the content of `dock`: the dock then opens, closes and is named as the window was.
+    void dockIn(QDockWidget* dock);
+
     // Draws the chart into the file, which is replaced only once it is written whole.
     bool writeImage(const std::string& path, ImageFormat format);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader(QWidget* client);
@@ -39,6 +44,9 @@ private:
     void chartChanged(SequenceChart::Change change);
     void refreshTexts();
     void refreshLegend();
+    // The window, or the dock it is in.
+    QWidget* shell();
+    bool shown() const;
 
     SequenceChart& chart_;
     SequenceChartWidget* plot_ = nullptr;
@@ -51,6 +59,7 @@ private:
     // The texts are read once the command that changed the steps has ended.
     QTimer textsLater_;
     bool closing_ = false;
+    QDockWidget* dock_ = nullptr;
 };
 
 }  // namespace tolvane::gui

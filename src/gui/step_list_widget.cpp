@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "chart/chart_texts.h"
 #include "gui/bindings.h"
 #include "model/constants.h"
 #include "model/step_line.h"
@@ -59,7 +61,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(list_->lineWidth());
+        size.setWidth(list_->contentWidth());
         return size;
     }
 
@@ -100,14 +102,39 @@ private:
     const StepListWidget* list_;
 };
 
+// Reads its number where it stands, so that no line needs telling when the ones above it change.
+class StepItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    QVariant data(int role) const override {
+        if (role == Qt::AccessibleTextRole && listWidget())
+            return StepListWidget::accessibleLine(listWidget()->row(this), text());
+        return QListWidgetItem::data(role);
+    }
+};
+
 }  // namespace
 
+QString StepListWidget::accessibleLine(int step, const QString& line) {
+    const QStringList fields = line.split('\t');
+    QStringList parts;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString field = fields[i].trimmed();
+        if (field.isEmpty()) continue;
+        if (i < kChannels)
+            parts << qs(channelName(i)) + ' ' + QString(field).remove(' ');
+        else
+            parts << field;
+    }
+    return QStringLiteral("Step %1: %2").arg(step).arg(parts.join(QStringLiteral(", ")));
+}
+
 StepListWidget::StepListWidget(ListBox& model, QWidget* parent) : QListWidget(parent), model_(model) {
-    measureColumns();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ColumnDelegate(this));
     setUniformItemSizes(true);
-    for (const std::string& line : model_.lines()) addItem(qs(line));
+    for (const std::string& line : model_.lines()) addLine(count(), line);
+    checkMarked();
     showSelection();
     model_.setListView([this](ListBox::Change c, int i) { apply(c, i); });
     model_.setViewUpdate([this] {
@@ -122,7 +149,28 @@ StepListWidget::~StepListWidget() {
     model_.setViewUpdate(nullptr);
 }
 
-void StepListWidget::measureColumns() {
+void StepListWidget::addLine(int row, const std::string& line) { insertItem(row, new StepItem(qs(line))); }
+
+void StepListWidget::checkMarked() {
+    const bool marked =
+        std::any_of(model_.lines().begin(), model_.lines().end(),
+                    [](const std::string& line) { return line.find(kBreakMarker) != std::string::npos; });
+    if (marked == marked_) return;
+    marked_ = marked;
+    scheduleDelayedItemsLayout();
+}
+
+int StepListWidget::angleColumnWidth() const {
+    if (!angleWidth_) measureColumns();
+    return angleWidth_;
+}
+
+int StepListWidget::durationColumnWidth() const {
+    if (!durationWidth_) measureColumns();
+    return durationWidth_;
+}
+
+void StepListWidget::measureColumns() const {
     const QFontMetrics metrics(font());
     const std::string sep = QLocale::system().decimalPoint().toStdString();
     int widest = 0;
@@ -139,14 +187,18 @@ void StepListWidget::measureColumns() {
 
 int StepListWidget::lineWidth() const {
     const QFontMetrics metrics(font());
-    return 4 + kChannels * angleWidth_ + durationWidth_ + 2 * kColumnGap +
+    return 4 + kChannels * angleColumnWidth() + durationColumnWidth() + 2 * kColumnGap +
            metrics.horizontalAdvance(QString::fromLatin1(kBreakMarker.data() + 1)) + kColumnGap;
+}
+
+int StepListWidget::contentWidth() const {
+    return marked_ ? lineWidth() : 4 + kChannels * angleColumnWidth() + durationColumnWidth();
 }
 
 void StepListWidget::changeEvent(QEvent* event) {
     QListWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        measureColumns();
+        angleWidth_ = durationWidth_ = 0;
         doItemsLayout();
     }
 }
@@ -155,7 +207,7 @@ void StepListWidget::apply(ListBox::Change change, int index) {
     QSignalBlocker block(this);
     switch (change) {
         case ListBox::Change::Inserted:
-            insertItem(index, qs(model_.List(index)));
+            addLine(index, model_.List(index));
             break;
         case ListBox::Change::Removed:
             delete takeItem(index);
@@ -169,6 +221,7 @@ void StepListWidget::apply(ListBox::Change change, int index) {
         case ListBox::Change::SelectionChanged:
             break;
     }
+    if (change != ListBox::Change::SelectionChanged) checkMarked();
     showSelection();
 }
 
@@ -202,6 +255,17 @@ void StepListWidget::mouseReleaseEvent(QMouseEvent* event) {
 void StepListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     model_.dblClick();
+}
+
+// Enter shows the selected step as a double-click does.
+void StepListWidget::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && model_.ListIndex() >= 0) {
+        model_.dblClick();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 }  // namespace tolvane::gui

@@ -15,9 +15,15 @@ public:
     ~StepListWidget() override;
 
     // The columns' widths, from the widest value each can hold as the list's font shows it.
-    int angleColumnWidth() const { return angleWidth_; }
-    int durationColumnWidth() const { return durationWidth_; }
+    int angleColumnWidth() const;
+    int durationColumnWidth() const;
     int lineWidth() const;
+    // What the lines take: without room for the breakpoint marker while no line has one.
+    int contentWidth() const;
+
+    // A step line as assistive technology reads it: its number, then each
+    // channel's name with its angle, then the duration.
+    static QString accessibleLine(int step, const QString& line);
     // Between a column's right-aligned text and the next column.
     static constexpr int kColumnGap = 6;
 
@@ -25,16 +31,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void apply(ListBox::Change change, int index);
     void showSelection();
-    void measureColumns();
+    void measureColumns() const;
+    void addLine(int row, const std::string& line);
+    void checkMarked();
 
     ListBox& model_;
-    int angleWidth_ = 0;
-    int durationWidth_ = 0;
+    // Measured when first drawn: the window shows sooner.
+    mutable int angleWidth_ = 0;
+    mutable int durationWidth_ = 0;
+    bool marked_ = false;
 };
 
 }  // namespace tolvane::gui

@@ -10,15 +10,17 @@ ToggleButton::ToggleButton(QWidget* parent) : QPushButton(parent) { setCheckable
 void ToggleButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = isChecked() && isEnabled();
-    const QColor fill = !isEnabled() ? QColor(0xf0, 0xf0, 0xf0) : on ? kOnColor : QColor(0xe6, 0xe6, 0xe6);
+    // Disabled, it still shows that it is on (a dialog is open, a transfer runs), only paler.
+    const bool on = isChecked();
+    const QColor fill = on ? (isEnabled() ? kOnColor : kOnColor.lighter(135))
+                           : (isEnabled() ? QColor(0xe6, 0xe6, 0xe6) : QColor(0xf0, 0xf0, 0xf0));
     const QColor edge = on ? QColor(0x2a, 0x7a, 0x40) : QColor(0x7a, 0x7a, 0x7a);
     painter.setPen(QPen(isDown() ? edge.darker(130) : edge, 1));
     painter.setBrush(isDown() ? fill.darker(110) : fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.setPen(!isEnabled() ? QColor(0x9a, 0x9a, 0x9a)
-                   : on         ? QColor(Qt::white)
-                                : palette().color(QPalette::ButtonText));
+    painter.setPen(on             ? QColor(Qt::white)
+                   : !isEnabled() ? QColor(0x9a, 0x9a, 0x9a)
+                                  : palette().color(QPalette::ButtonText));
     painter.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

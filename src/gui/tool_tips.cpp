@@ -74,6 +74,15 @@ const QHash<QString, QString>& mainWindowTips() {
         {"ChartBoard", "The sequence the board plays, while \"Real Emu\" is on"},
         {"SaveImage", "Writes the chart as a PNG or SVG picture"},
         {"Legend", "Shows or hides this channel's line"},
+        {"Servos", "Where each servo of the board stands: its position and angle"},
+        {"PcControl", "Whether the board follows the PC's positions"},
+        {"Player", "The sequence and the step the board plays by itself"},
+        {"FlashUsed", "How much of the board's flash the sequences take"},
+        {"Steps", "How many steps this sequence has in the board's flash"},
+        {"NoAck", "The board acknowledges nothing: erasing and programming wait until \"Abort\""},
+        {"WrongAck", "The board answers with a wrong acknowledgement"},
+        {"Unplugged", "The board's cable is pulled: nothing arrives and nothing comes back"},
+        {"Frames", "The frames the board received, the newest on top"},
     };
     return tips;
 }
@@ -121,9 +130,19 @@ const QHash<QString, QString>& menuTips() {
     return tips;
 }
 
-// Keys that act in a dialog without a menu to show them.
+// Keys that act without a menu to show them. The main window's are Ctrl+Shift
+// and a letter, which no text box takes for itself.
 const QHash<QString, QString>& widgetKeys() {
-    static const QHash<QString, QString> keys{{"OKButton", "Enter"}, {"CancelButton", "Esc"}};
+    static const QHash<QString, QString> keys{
+        {"OKButton", "Enter"},
+        {"CancelButton", "Esc"},
+        {"CommandAdd", "Ctrl+Shift+A"},
+        {"CommandRem", "Ctrl+Shift+R"},
+        {"CommandReplace", "Ctrl+Shift+E"},
+        {"CommandInterpolate", "Ctrl+Shift+I"},
+        {"CWButtonEmuPC", "Ctrl+Shift+P"},
+        {"ListSequence", "Enter"},
+    };
     return keys;
 }
 
@@ -145,6 +164,8 @@ void giveMenuTips(QMenu* menu) {
 }
 
 }  // namespace
+
+QString keysOf(const QString& name) { return widgetKeys().value(name); }
 
 QString sliderToolTip(int channel, int position, const ChannelProfile& profile) {
     const std::string sep = QLocale::system().decimalPoint().toStdString();

@@ -13,6 +13,10 @@ namespace tolvane::gui {
 // Safe to call again once more items are there.
 void giveToolTips(QWidget* window);
 
+// The key of a control of the window that acts without a menu item, by the
+// control's name: empty for none.
+QString keysOf(const QString& name);
+
 // A slider's tooltip: the channel's position, offset and angle; with a robot
 // profile, its name and limits too.
 QString sliderToolTip(int channel, int position, const ChannelProfile& profile = {});

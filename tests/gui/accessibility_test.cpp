@@ -30,7 +30,7 @@ namespace {
 QAccessibleInterface* accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
 
 // The controls a screen reader lands on, each of which needs a name: the
-// windows' frames and the helpers inside a spin box or a list are no controls.
+// windows' frames and the helpers inside a spin box, a list or a scrolled area are no controls.
 QList<QWidget*> controlsOf(QWidget* window) {
     QList<QWidget*> found;
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -39,7 +39,7 @@ QList<QWidget*> controlsOf(QWidget* window) {
         if (w->objectName().startsWith(QLatin1String("qt_"))) continue;
         if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent) ||
             qobject_cast<QAbstractItemView*>(parent) ||
-            (parent && qobject_cast<QAbstractItemView*>(parent->parentWidget())))
+            (parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget())))
             continue;
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w) ||
             qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||

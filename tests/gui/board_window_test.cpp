@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,7 +109,7 @@ TEST_F(BoardWindowTest, StatusShowsControlPlayerAndFlash) {
     const auto* bar = window.findChild<QProgressBar*>("FlashUsed");
     EXPECT_EQ(bar->value(), 3 * kBytesPerStep);
     EXPECT_EQ(bar->text().toStdString(), "42 of 24064 bytes");
-    EXPECT_NE(label("Steps_2").find(">3<"), std::string::npos);
+    EXPECT_EQ(label("Steps_2"), "2: 3");
 
     send({board::kEmuStopFrame, board::kEraseFrame, board::kControlOffFrame});
     EXPECT_EQ(label("PcControl"), "PC control: off");
@@ -142,6 +144,53 @@ TEST_F(BoardWindowTest, EachFaultBoxSwitchesItsFault) {
     EXPECT_FALSE(settings.wrongAck.has_value());
     port.setPortOpen(true);
     EXPECT_TRUE(port.portOpen());
+}
+
+// A screen reader switches a box by the accessibility bus's Toggle action, without a click.
+TEST_F(BoardWindowTest, EachFaultBoxSetsItsFaultFromTheAccessibilityBus) {
+    const sim::BoardSettings& settings = port.board().settings();
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"No acknowledgement", [&] { return settings.neverAck; }},
+        {"Wrong acknowledgement", [&] { return settings.wrongAck == 0; }},
+        {"Unplugged", [&] { return port.unplugged(); }}};
+    for (const auto& [text, on] : cases) {
+        SCOPED_TRACE(text);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box(text));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        window.refresh();
+        EXPECT_TRUE(on());
+        EXPECT_TRUE(a->state().checked) << "shows what the board holds";
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        window.refresh();
+        EXPECT_FALSE(on());
+        EXPECT_FALSE(a->state().checked);
+    }
+}
+
+TEST_F(BoardWindowTest, StepCountsAreReadWithTheirNumbersAndEveryControlHasATooltip) {
+    auto read = [this](int seq) {
+        return QAccessible::queryAccessibleInterface(
+                   window.findChild<QLabel*>(QStringLiteral("Steps_%1").arg(seq)))
+            ->text(QAccessible::Name)
+            .toStdString();
+    };
+    SequenceStore store;
+    store.SeqStepCount[3] = 12;
+    store.SeqStepCount[4] = 1;
+    port.board().loadFlash(store);
+    window.refresh();
+    EXPECT_EQ(read(3), "Sequence 3: 12 steps");
+    EXPECT_EQ(read(4), "Sequence 4: 1 step");
+    EXPECT_EQ(read(5), "Sequence 5: 0 steps");
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
+              qobject_cast<QProgressBar*>(w) || qobject_cast<QListWidget*>(w)) ||
+            w->objectName().isEmpty())
+            continue;
+        EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+    }
 }
 
 TEST_F(BoardWindowTest, AHiddenWindowCatchesUpWhenShownAgain) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -157,9 +158,12 @@ protected:
 TEST_F(EditMenuTest, ComesAfterAdvancedWithItsItemsAndShortcuts) {
     const QList<QAction*> menus = window().menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(menus[0]->text(), "File");
-    EXPECT_EQ(menus[1]->text(), "Advanced");
-    EXPECT_EQ(menus[2]->text(), "Edit");
+    // As assistive technology reads them: without the mnemonic's mark.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window().menuBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Name), "File");
+    EXPECT_EQ(bar->child(1)->text(QAccessible::Name), "Advanced");
+    EXPECT_EQ(bar->child(2)->text(QAccessible::Name), "Edit");
     struct Item {
         QString caption;
         QList<QKeySequence> keys;

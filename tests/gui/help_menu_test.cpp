@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,7 +26,9 @@ protected:
     }
     QStringList menus() const {
         QStringList titles;
-        for (QAction* a : window.menuBar()->actions()) titles << a->text();
+        // As assistive technology reads them: without the mnemonic's mark.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.menuBar());
+        for (int i = 0; i < bar->childCount(); ++i) titles << bar->child(i)->text(QAccessible::Name);
         return titles;
     }
 

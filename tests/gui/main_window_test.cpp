@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QWindow>
 
 #include "fakes/form_fixture.h"
+#include "gui/sequence_chart_widget.h"
+#include "gui/sequence_chart_window.h"
 #include "gui/step_list_widget.h"
 
 namespace tolvane::test {
@@ -38,13 +42,11 @@ protected:
     }
 };
 
-TEST_F(MainWindowTest, FixedWindowWithTheModelsCaptions) {
+TEST_F(MainWindowTest, ResizableWindowWithTheModelsCaptions) {
     window.winId();
     // As the title bar shows it: the "[*]" placeholder shows only while work is unsaved.
     EXPECT_EQ(window.windowHandle()->title(), "Tolvane V 3.0");
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_NE(window.minimumSize(), window.maximumSize());
 
     struct Caption {
         const char* widget;
@@ -111,6 +113,113 @@ TEST_F(MainWindowTest, MenuShortcutsReachTheirCommands) {
     EXPECT_TRUE(fakes.fileDialog.requests[0].save);
     EXPECT_FALSE(fakes.fileDialog.requests[1].save);
     EXPECT_FALSE(fakes.fileDialog.requests[2].save);
+}
+
+TEST_F(MainWindowTest, MenusOpenByAltAndTheirInitial) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (auto [key, menu] : {std::pair{Qt::Key_F, "File"}, {Qt::Key_A, "Advanced"}, {Qt::Key_E, "Edit"}}) {
+        QTest::keyClick(&window, key, Qt::AltModifier);
+        QApplication::processEvents();
+        QWidget* open = QApplication::activePopupWidget();
+        ASSERT_NE(open, nullptr) << menu;
+        EXPECT_EQ(open->objectName(), menu);
+        open->close();
+    }
+}
+
+// Keys for the buttons act from anywhere in the window, a text box included,
+// and type nothing into it.
+TEST_F(MainWindowTest, TheButtonsKeysRunTheirCommandsFromATextBox) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* offset = widget<QLineEdit>("Text1_0");
+    offset->setFocus();
+    auto key = [&](Qt::Key k) { QTest::keyClick(offset, k, Qt::ControlModifier | Qt::ShiftModifier); };
+    key(Qt::Key_A);
+    key(Qt::Key_A);
+    EXPECT_EQ(lines().size(), 2u);
+    f().CWSlide1[0].setValue(200);
+    key(Qt::Key_E);
+    EXPECT_EQ(f().data.EditBuffer[f().ListSequence.ListIndex()][0], 200);
+    key(Qt::Key_R);
+    EXPECT_EQ(lines().size(), 1u);
+    EXPECT_EQ(offset->text(), "72") << "nothing typed";
+
+    f().CWButtonEmuPC.setEnabled(true);
+    fakes.port.open = true;
+    key(Qt::Key_P);
+    EXPECT_TRUE(f().CWButtonEmuPC.value());
+    key(Qt::Key_P);
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+
+    // Each is in its button's tooltip.
+    for (auto [name, keys] : {std::pair{"CommandAdd", "Ctrl+Shift+A"},
+                              {"CommandRem", "Ctrl+Shift+R"},
+                              {"CommandReplace", "Ctrl+Shift+E"},
+                              {"CommandInterpolate", "Ctrl+Shift+I"},
+                              {"CWButtonEmuPC", "Ctrl+Shift+P"}})
+        EXPECT_TRUE(
+            widget<QWidget>(name)->toolTip().contains(QKeySequence(keys).toString(QKeySequence::NativeText)))
+            << name;
+}
+
+TEST_F(MainWindowTest, TabPassesTheAngleBoxes) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    widget<QLineEdit>("Text1_0")->setFocus();
+    QStringList stops;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString name = QApplication::focusWidget()->objectName();
+        if (name == "Text1_0") break;
+        stops << name;
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        EXPECT_FALSE(stops.contains(QStringLiteral("Text1_%1").arg(kChannels + c)));
+        EXPECT_TRUE(stops.contains(QStringLiteral("Text1_%1").arg(c)) || c == 0);
+    }
+    EXPECT_FALSE(stops.contains("ClientScroll")) << "the scrolled client is no stop of its own";
+}
+
+TEST_F(MainWindowTest, UndoAndRedoWorkFromEveryDockDockedOrFloating) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    f().SeqChart.click();
+    QWidget* plot = window.chartWindow()->plot();
+    addStep(140, 100);
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        window.chartDock()->setFloating(floating);
+        window.chartDock()->activateWindow();
+        QApplication::processEvents();
+        plot->setFocus();
+        QTest::keyClick(plot, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(lines().size(), 0u);
+        QTest::keyClick(plot, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(lines().size(), 1u);
+    }
+}
+
+TEST_F(MainWindowTest, PcControlEnableShowsItIsOnWhileADialogIsOpen) {
+    window.show();
+    auto* toggle = widget<QPushButton>("CWButtonMainOnOff");
+    auto greenAt = [&] {
+        const QImage image = toggle->grab().toImage();
+        const QColor c = image.pixelColor(6, image.height() / 2);
+        return c.green() > c.red() + 30 && c.green() > c.blue() + 30;
+    };
+    fakes.port.open = true;
+    f().CWButtonMainOnOff.setValue(true);
+    ASSERT_TRUE(f().CWButtonMainOnOff.value());
+    f().window.setEnabled(false);
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_TRUE(greenAt());
+    f().window.setEnabled(true);
 }
 
 // Screen readers and AT-SPI scripts find each control by these names.

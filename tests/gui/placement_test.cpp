@@ -102,28 +102,25 @@ protected:
 TEST_F(WindowPlacesTest, WindowsOpenWhereTheyWereLast) {
     SimulatedPort port;
     QPoint mainAt;
+    QSize mainSize;
     QRect boardAt;
-    QRect chartAt;
-    auto chartOf = [](MainWindow& w) { return w.findChild<QWidget*>("SequenceChartWindow"); };
     {
         MainWindow window(f());
         BoardWindow board(port);
         auto* mainPlace = new WindowPlace(&window, settings, WindowPlace::kMainWindow);
         auto* boardPlace = new WindowPlace(&board, settings, WindowPlace::kBoardWindow);
-        ASSERT_NE(chartOf(window), nullptr);
-        new WindowPlace(chartOf(window), settings, WindowPlace::kChartWindow);
         EXPECT_FALSE(mainPlace->restore({{0, 0, 1920, 1080}})) << "nothing kept yet";
         EXPECT_FALSE(boardPlace->restore({{0, 0, 1920, 1080}}));
         window.show();
         board.show();
-        chartOf(window)->show();
         window.move(40, 30);
         board.setGeometry(300, 200, 500, 760);
-        chartOf(window)->setGeometry(900, 500, 900, 420);
+        QTest::qWait(20);
+        window.resize(900, 720);
         QTest::qWait(20);
         mainAt = window.pos();
+        mainSize = window.size();
         boardAt = QRect(board.pos(), board.size());
-        chartAt = QRect(chartOf(window)->pos(), chartOf(window)->size());
     }
     // The offscreen screen is smaller than the main window: a desktop's stand in.
     const QList<QRect> screens{{0, 0, 1920, 1080}};
@@ -131,10 +128,8 @@ TEST_F(WindowPlacesTest, WindowsOpenWhereTheyWereLast) {
     BoardWindow board(port);
     EXPECT_TRUE((new WindowPlace(&window, settings, WindowPlace::kMainWindow))->restore(screens));
     EXPECT_TRUE((new WindowPlace(&board, settings, WindowPlace::kBoardWindow))->restore(screens));
-    EXPECT_TRUE((new WindowPlace(chartOf(window), settings, WindowPlace::kChartWindow))->restore(screens));
-    EXPECT_EQ(QRect(chartOf(window)->pos(), chartOf(window)->size()), chartAt);
     EXPECT_EQ(window.pos(), mainAt);
-    EXPECT_EQ(window.size(), window.minimumSize()) << "the main window keeps its fixed size";
+    EXPECT_EQ(window.size(), mainSize);
     EXPECT_EQ(QRect(board.pos(), board.size()), boardAt);
 
     // A place on a screen that has gone is not taken.

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
@@ -96,29 +97,47 @@ protected:
     gui::SequenceChartWidget* plot = chartWindow->plot();
 };
 
-TEST_F(ChartWindowTest, AdvancedMenuOpensAResizableWindowOfItsOwn) {
+TEST_F(ChartWindowTest, AdvancedMenuOpensADockUnderTheEditorThatClosesFloatsAndReopens) {
     window.addAdvancedItem("Simulated Board", [] {});
     const QList<QAction*> items = window.menuBar()->findChild<QMenu*>("Advanced")->actions();
     ASSERT_GE(items.size(), 2);
     EXPECT_EQ(items[items.size() - 2]->text(), "Simulated Board");
     EXPECT_EQ(items.back()->text(), "Sequence Chart");
 
+    QDockWidget* dock = window.chartDock();
     EXPECT_FALSE(chartWindow->isVisible());
     open();
+    ASSERT_EQ(chartWindow->parentWidget(), dock);
     EXPECT_TRUE(chartWindow->isVisible());
-    EXPECT_TRUE(chartWindow->isWindow());
-    EXPECT_EQ(chartWindow->windowTitle(), "Sequence Chart");
-    EXPECT_NE(chartWindow->minimumSize(), chartWindow->maximumSize());
+    EXPECT_FALSE(dock->isFloating());
+    EXPECT_EQ(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(dock->windowTitle(), "Sequence Chart");
+    EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetClosable);
+    EXPECT_TRUE(dock->features() & QDockWidget::DockWidgetFloatable);
+    // Still a window to assistive technology, with its own toolbar and name.
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(chartWindow);
     ASSERT_NE(a11y, nullptr);
     EXPECT_EQ(a11y->role(), QAccessible::Window);
     EXPECT_EQ(a11y->text(QAccessible::Name), "Sequence Chart");
 
-    chartWindow->close();
+    dock->close();
+    settle();
     EXPECT_FALSE(chartWindow->isVisible());
     EXPECT_FALSE(chart().window.visible());
     open();
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(chart().window.visible());
+
+    // Floating, it is a window of its own, closed and reopened the same way.
+    dock->setFloating(true);
+    settle();
+    EXPECT_TRUE(dock->isWindow());
     EXPECT_TRUE(chartWindow->isVisible());
+    dock->close();
+    settle();
+    EXPECT_FALSE(chart().window.visible());
+    open();
+    EXPECT_TRUE(dock->isVisible() && dock->isFloating());
 }
 
 TEST_F(ChartWindowTest, EditsSequencesAndLoadsReachTheChart) {

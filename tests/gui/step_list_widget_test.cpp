@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
 
 #include "fakes/form_fixture.h"
 #include "gui/main_window.h"
@@ -137,6 +140,38 @@ TEST_F(StepListWidgetTest, TheColumnsLineUpAndNeverRunIntoEachOther) {
             EXPECT_EQ(ink, 0) << "before column " << column;
         }
     }
+}
+
+TEST_F(StepListWidgetTest, EnterShowsTheSelectedStepAsADoubleClickDoes) {
+    f().ListSequence.setListIndex(2);
+    setPose(128, 100);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(f().CWSlide1[0].value(), 102);
+    EXPECT_EQ(f().LabelStep.caption(), "Step N\u00B0 2");
+}
+
+TEST_F(StepListWidgetTest, LinesAreReadWithTheirNumberAndChannelsAndNeedNoSidewaysScrolling) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a, nullptr);
+    QString read;
+    for (int i = 0; i < a->childCount(); ++i)
+        if (a->child(i)->text(QAccessible::Name).startsWith("Step 1:"))
+            read = a->child(i)->text(QAccessible::Name);
+    // Position 101 is an angle of -13.5 degrees.
+    EXPECT_TRUE(read.startsWith(QString::fromUtf8("Step 1: Ch0 -13.5\u00B0, Ch1 -13.5\u00B0, ")))
+        << read.toStdString();
+    EXPECT_TRUE(read.contains(QString::fromUtf8("Ch11 -13.5\u00B0, 100 ms"))) << read.toStdString();
+    EXPECT_EQ(list->item(1)->text().count('\t'), kChannels) << "the screen shows the line as it was";
+
+    QApplication::processEvents();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const int plain = static_cast<gui::StepListWidget*>(list)->contentWidth();
+    f().ListSequence.setListIndex(1);
+    f().CommandBrk.click();
+    EXPECT_GT(static_cast<gui::StepListWidget*>(list)->contentWidth(), plain) << "room for the marker";
+    f().CommandResBrk.click();
+    EXPECT_EQ(static_cast<gui::StepListWidget*>(list)->contentWidth(), plain);
 }
 
 }  // namespace
