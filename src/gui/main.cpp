@@ -159,14 +159,15 @@ int main(int argc, char* argv[]) {
         if (showBoard) showBoard();
         // What an earlier run left is offered before a file from the command line replaces it.
         form.offerAutosave();
-        if (!options.file.isEmpty()) recent->load(options.file);
+        if (!options.file.isEmpty()) recent->loadAtStart(options.file);
     });
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does, so a
     // transfer ends through its ending and the board hears the goodbye.
-    tolvane::gui::SignalCloser closer([&window] {
+    tolvane::gui::SignalCloser closer([&window, &form] {
         // No question can be answered now: unsaved work goes to the autosave.
         window.closeWithoutAsking();
-        QCoreApplication::quit();
+        // A status that says so when it could not.
+        QCoreApplication::exit(form.unsavedWorkKept() ? 0 : tolvane::gui::CommandLine::kWorkNotKept);
     });
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -176,6 +177,14 @@ int QtSerialPort::outBufferCount() const {
     const auto onLine = lineFreeAt_ - std::chrono::steady_clock::now();
     if (onLine > std::chrono::nanoseconds::zero()) held += onLine / byteTime() + 1;
     return static_cast<int>(std::min<long long>(held, INT32_MAX));
+}
+
+QtSerialPort::~QtSerialPort() {
+    // QSerialPort drops what it still holds when it closes: the board would
+    // never hear the goodbye that an ending has just queued.
+    QDeadlineTimer deadline(kGoodbyeMs);
+    while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired())
+        if (!port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
 }
 
 bool QtSerialPort::waitForWritten(int milliseconds) {

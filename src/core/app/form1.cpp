@@ -52,6 +52,7 @@ std::vector<Control*> Form1::senders() {
 
 void Form1::wireEvents() {
     sequenceFiles_.onFileUsed = [this](const std::string& path) {
+        window.setFilePath(path);
         if (onFileUsed) onFileUsed(path);
     };
     SaveBuffer.onClick = [this] { sequenceFiles_.SaveBuffer_Click(); };
@@ -73,7 +74,11 @@ void Form1::wireEvents() {
     CommandMoreSeq.onClick = [this] { navigation_.CommandMoreSeq_Click(); };
     CommandLessSeq.onClick = [this] { navigation_.CommandLessSeq_Click(); };
     CommandClear.onClick = [this] { navigation_.CommandClear_Click(); };
-    CommandClearAll.onClick = [this] { navigation_.CommandClearAll_Click(); };
+    CommandClearAll.onClick = [this] {
+        navigation_.CommandClearAll_Click();
+        // Nothing shown comes from the file any more.
+        window.setFilePath({});
+    };
 
     CommandBrk.onClick = [this] { breakpoints_.CommandBrk_Click(); };
     CommandResBrk.onClick = [this] { breakpoints_.CommandResBrk_Click(); };

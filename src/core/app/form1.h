@@ -103,6 +103,11 @@ public:
     // Loads a file chosen outside "Load Buffer" (the command line, a drop, Recent
     // Files) as "Load Buffer" loads the one its dialog chose; says whether it did.
     bool LoadFile(const std::string& path);
+    // LoadFile for the file named at start, which says so when the unsaved
+    // work it would replace is kept instead.
+    bool LoadStartFile(const std::string& path);
+    // False when unsaved changes are neither saved nor in the autosave (its last write failed).
+    bool unsavedWorkKept() const;
     // A file was loaded or saved, under the path it was chosen by.
     std::function<void(const std::string& path)> onFileUsed;
 
@@ -224,12 +229,12 @@ private:
                                  sequenceTransfer_,  breakpoints_,
                                  stepEntry_,         platform_.clipboard,
                                  platform_.messages, platform_.regional};
-    UnsavedWork unsavedWork_{
-        window,
-        history_,
-        {platform_.autosave, platform_.autosaveTimer, platform_.questions, platform_.regional},
-        {[this] { return autosaveContents(); }, [this] { return saveBuffer(); },
-         [this](const SequenceStore& store) { restoreAutosave(store); }}};
+    UnsavedWork unsavedWork_{window,
+                             history_,
+                             {platform_.autosave, platform_.autosaveTimer, platform_.questions,
+                              platform_.regional, platform_.messages},
+                             {[this] { return autosaveContents(); }, [this] { return saveBuffer(); },
+                              [this](const SequenceStore& store) { restoreAutosave(store); }}};
     FlashTransfers flash_{
         {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo, senders()},
         data,
@@ -269,6 +274,7 @@ private:
 
     bool ended_ = false;
     bool endAfterTransfer_ = false;
+    bool loadDeclined_ = false;
     void dialogInterpClosed();
     std::unique_ptr<DialogInterp> dialogInterp_;
     // "OK" closes the dialog from inside its own handler, so the closed
