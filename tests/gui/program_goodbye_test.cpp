@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include "app/form1.h"
+#include "fakes/fake_platform.h"
+#include "gui/main_window.h"
+#include "support/board_sim_process.h"
+#include "support/temp_dir.h"
+
+namespace tolvane::test {
+namespace {
+
+// A display of its own, so a real pointer and keyboard can drive the program.
+class XServer {
+public:
+    XServer() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            return;
+        // -displayfd 1: the server picks a free display and names it on stdout.
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!server_.waitForStarted(5000)) return;
+        QElapsedTimer clock;
+        clock.start();
+        while (!server_.canReadLine() && clock.elapsed() < 20000) server_.waitForReadyRead(100);
+        const QString number = QString::fromLatin1(server_.readLine()).trimmed();
+        if (!number.isEmpty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        server_.terminate();
+        server_.waitForFinished(3000);
+    }
+    const QString& display() const { return display_; }
+
+    // xdotool's output, or nothing when it failed.
+    QString xdo(const QStringList& arguments) const {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        tool.setProcessEnvironment(env);
+        tool.start("xdotool", arguments);
+        if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return {};
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+bool eventually(const std::function<bool()>& condition, int ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// Where a control of the main window is, relative to the window: the same
+// window built here, offscreen, at the size the program's window has.
+class Layout {
+public:
+    explicit Layout(QSize size) {
+        window.resize(size);
+        window.show();
+        QApplication::processEvents();
+    }
+    QPoint centre(const char* name) {
+        auto* w = window.findChild<QWidget*>(name);
+        return w ? w->mapTo(&window, w->rect().center()) : QPoint(-1, -1);
+    }
+    QPoint menu(const std::string& caption) {
+        for (QAction* a : window.menuBar()->actions())
+            if (a->text() == QString::fromStdString(caption))
+                return window.menuBar()->mapTo(&window, window.menuBar()->actionGeometry(a).center());
+        return {-1, -1};
+    }
+    FakePlatform fakes;
+    Form1 form{fakes.platform};
+    gui::MainWindow window{form};
+};
+
+// The program under its own display, with every port of the list bound to the simulator.
+class Program {
+public:
+    Program(const XServer& x, const QString& device, const TempDir& home) : x_(x) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+        process_.setProcessEnvironment(env);
+        QStringList arguments;
+        for (int n = 1; n <= kCommPorts; ++n)
+            arguments << "--port" << QStringLiteral("%1=%2").arg(n).arg(device);
+        process_.start(TOLVANE_PROGRAM, arguments);
+        if (!process_.waitForStarted(5000)) return;
+        pid_ = QString::number(process_.processId());
+        eventually([this] {
+            return !(window_ = x_.xdo({"search", "--onlyvisible", "--pid", pid_})).isEmpty();
+        });
+        window_ = window_.section('\n', 0, 0);
+    }
+    ~Program() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    bool started() const { return !window_.isEmpty(); }
+    QSize size() const {
+        const QString shape = x_.xdo({"getwindowgeometry", "--shell", window_});
+        int w = 0, h = 0;
+        for (const QString& line : shape.split('\n')) {
+            if (line.startsWith("WIDTH=")) w = line.mid(6).toInt();
+            if (line.startsWith("HEIGHT=")) h = line.mid(7).toInt();
+        }
+        return {w, h};
+    }
+    void click(QPoint at) {
+        x_.xdo({"mousemove", "--window", window_, QString::number(at.x()), QString::number(at.y()), "click",
+                "1"});
+    }
+    // A click that opens a popup (a list, a menu), and the keys once it shows.
+    bool clickThenKeys(QPoint at, const QStringList& keys) {
+        click(at);
+        if (!eventually([this] { return windows() > 1; })) return false;
+        x_.xdo(QStringList{"key"} + keys);
+        return true;
+    }
+    void keys(const QStringList& keys) { x_.xdo(QStringList{"key"} + keys); }
+    int windows() const {
+        return static_cast<int>(x_.xdo({"search", "--onlyvisible", "--pid", pid_}).split('\n').size());
+    }
+    QProcess& process() { return process_; }
+
+private:
+    const XServer& x_;
+    QProcess process_;
+    QString pid_;
+    QString window_;
+};
+
+bool sawAfter(BoardSimProcess& sim, const std::string& line, const std::string& after) {
+    const auto texts = sim.texts();
+    bool seen = false;
+    for (const std::string& t : texts) {
+        if (t == after) seen = true;
+        if (seen && t == line) return true;
+    }
+    return false;
+}
+
+// File > Quit, Ctrl+Q and the signals all end the program only once the board
+// has heard that the PC lets go, also in the middle of a wait for the board.
+TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
+    const XServer x;
+    if (x.display().isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    enum class Way { Quit, CtrlQ, Term, Int, Hup };
+    struct Case {
+        const char* what;
+        Way way;
+        bool duringWait;
+    };
+    for (const Case& c : {Case{"File > Quit", Way::Quit, false}, Case{"Ctrl+Q", Way::CtrlQ, false},
+                          Case{"SIGTERM", Way::Term, false}, Case{"SIGINT", Way::Int, false},
+                          Case{"SIGHUP", Way::Hup, false}, Case{"Ctrl+Q during an erase", Way::CtrlQ, true},
+                          Case{"SIGTERM during an erase", Way::Term, true}}) {
+        SCOPED_TRACE(c.what);
+        const TempDir home;
+        BoardSimProcess sim(c.duringWait ? QStringList{"--no-ack"} : QStringList{});
+        ASSERT_FALSE(sim.device().isEmpty());
+        Program program(x, sim.device(), home);
+        ASSERT_TRUE(program.started());
+        Layout layout(program.size());
+
+        // The user picks a port and takes control.
+        ASSERT_TRUE(program.clickThenKeys(layout.centre("ComboPort"), {"Return"}));
+        ASSERT_TRUE(sim.waitForLine("device opened", 0, 20000));
+        program.click(layout.centre("CWButtonMainOnOff"));
+        ASSERT_TRUE(sim.waitForLine("control on", 0, 20000));
+        if (c.duringWait) {
+            // "Flash Progr" is the first item of "Advanced".
+            ASSERT_TRUE(
+                program.clickThenKeys(layout.menu(layout.form.Advanced.caption()), {"Down", "Return"}));
+            layout.form.FreshProg.click();
+            QApplication::processEvents();
+            ASSERT_TRUE(eventually([&] {
+                program.click(layout.centre("CommandErase"));
+                return sim.waitForLine("erase", 0, 1000).has_value();
+            }));
+        }
+        sim.clearLines();
+
+        const auto pid = static_cast<pid_t>(program.process().processId());
+        switch (c.way) {
+            case Way::Quit:
+                // Quit is the last item of "File".
+                ASSERT_TRUE(program.clickThenKeys(layout.menu(layout.form.File.caption()), {"Up", "Return"}));
+                break;
+            case Way::CtrlQ:
+                program.keys({"ctrl+q"});
+                break;
+            case Way::Term:
+                ::kill(pid, SIGTERM);
+                break;
+            case Way::Int:
+                ::kill(pid, SIGINT);
+                break;
+            case Way::Hup:
+                ::kill(pid, SIGHUP);
+                break;
+        }
+        ASSERT_TRUE(program.process().waitForFinished(20000));
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process().exitCode(), 0);
+        ASSERT_TRUE(sim.waitForLine("device closed", 0, 20000));
+        EXPECT_TRUE(sawAfter(sim, "device closed", "control off")) << "the board heard the goodbye first";
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test
