@@ -113,6 +113,15 @@ int main(int argc, char* argv[]) {
     fileDialog.setParent(&window);
     questions.setParent(&window);
 
+    // "Verify After Programming" stays as the user left it.
+    static constexpr const char* kVerifyKey = "flash/verifyAfterProgramming";
+    form.VerifyAfterProgramming.setChecked(settings.value(kVerifyKey, false).toBool());
+    QMenu* advancedMenu =
+        window.menuBar()->findChild<QMenu*>(QString::fromStdString(form.Advanced.caption()));
+    if (QAction* verify = itemOf(advancedMenu, form.VerifyAfterProgramming.caption()))
+        QObject::connect(verify, &QAction::triggered, verify, [&form, &settings] {
+            settings.setValue(kVerifyKey, form.VerifyAfterProgramming.checked());
+        });
     QMenu* fileMenu = window.menuBar()->findChild<QMenu*>(QString::fromStdString(form.File.caption()));
     auto* recent = new tolvane::gui::RecentFiles(form, fileMenu, itemOf(fileMenu, form.Quit.caption()),
                                                  settings, messages, fileDialog);

@@ -13,5 +13,7 @@ void giveToolTips(QWidget* window);
 
 // A slider's tooltip: the channel's position, offset and angle.
 QString sliderToolTip(int channel, int position);
+// The step time's tooltip: `tip`, and what the board plays of a time it cannot hold exactly.
+QString stepTimeToolTip(const QString& tip, int milliseconds);
 
 }  // namespace tolvane::gui

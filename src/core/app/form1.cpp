@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "link/flash_verify.h"
+
 namespace tolvane {
 
 namespace {
@@ -110,7 +112,13 @@ void Form1::wireEvents() {
     };
     CommandFlash.onClick = [this] {
         flash_.CommandFlash_Click();
+        if (flash_.lastEnd().outcome == TransferOutcome::Programmed && VerifyAfterProgramming.checked() &&
+            !transfer.closing)
+            verifyFlash();
         transferEnded();
+    };
+    VerifyAfterProgramming.onClick = [this] {
+        VerifyAfterProgramming.setChecked(!VerifyAfterProgramming.checked());
     };
     CommandRead.onClick = [this] {
         flash_.CommandRead_Click();
@@ -175,6 +183,39 @@ void Form1::transferEnded() {
     transfer.closing = false;
     liveControl_.CommandStop_Click();
     if (endAfterTransfer_ && onEndProgram) onEndProgram();
+}
+
+std::string Form1::programmedDetails() const {
+    int rounded = 0;
+    for (const RoundedDurations& r : roundedDurations(data.store)) rounded += r.count;
+    if (rounded == 0) return {};
+    return std::to_string(rounded) + (rounded == 1 ? " duration is" : " durations are") +
+           " rounded to whole " + std::to_string(kDurationUnitMs) + " ms, as the board keeps them:\n" +
+           roundingNotes(data.store);
+}
+
+void Form1::verifyFlash() {
+    const SequenceStore sent = asProgrammed(data.store);
+    verifiedStore_.reset();
+    verifying_ = true;
+    flashMessages_.hold();
+    flash_.CommandRead_Click();
+    verifying_ = false;
+    const TransferOutcome outcome = flash_.lastEnd().outcome;
+    const bool read = outcome == TransferOutcome::Read && verifiedStore_;
+    const bool nothing = outcome == TransferOutcome::NothingToRead;
+    // A read that failed says why in its own words.
+    flashMessages_.release(!read && !nothing);
+    if (!read && !nothing) return;
+    std::optional<std::string> difference;
+    if (read)
+        difference = firstMismatch(sent, *verifiedStore_);
+    else if (sent.totalSteps() > 0)
+        difference = "the board's flash holds no steps";
+    platform_.messages.information(
+        "Program", difference ? "Verify Failed! First difference: " + *difference + "."
+                              : "Data Flash Verified! The board holds exactly these sequences.");
+    verifiedStore_.reset();
 }
 
 void Form1::togglePanel(MenuItem& item, std::initializer_list<Frame*> panels) {

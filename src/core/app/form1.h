@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/held_messages.h"
 #include "app/unsaved_work.h"
 #include "app/version.h"
 #include "chart/sequence_chart.h"
@@ -133,6 +134,8 @@ public:
     MenuItem Emu{"Real Emulator"};
     MenuItem Serial{"Advanced Debug Informations"};
     MenuItem Resetting{"Reset"};
+    // Checkable; the skin remembers it between runs.
+    MenuItem VerifyAfterProgramming{"Verify After Programming"};
     MenuItem SeqChart{"Sequence Chart"};
 
     Label Label2{"Serial Comm Port:"};
@@ -199,6 +202,7 @@ public:
 
 private:
     Platform& platform_;
+    HeldMessages flashMessages_{platform_.messages};
     BoardLink link_{platform_.port};
     EditorControls editorControls_{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
                                    LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
@@ -239,12 +243,13 @@ private:
         {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo, senders()},
         data,
         transfer,
-        {link_, boardWait_, platform_.port, platform_.messages},
+        {link_, boardWait_, platform_.port, flashMessages_},
         {[this] {
              sequenceTransfer_.ListToBuffer();
              sequenceTransfer_.BufferToData();
          },
-         [this](const SequenceStore& store, const SequenceTable& table) { storeReadBack(store, table); }}};
+         [this](const SequenceStore& store, const SequenceTable& table) { storeReadBack(store, table); },
+         [this] { return programmedDetails(); }}};
     PcEmulator pcEmulator_{
         {CWButtonEmuPC, CWButtonRealEmu, ListSequence},
         data,
@@ -264,6 +269,12 @@ private:
     std::string autosaveContents() const;
     void restoreAutosave(const SequenceStore& store);
     void storeReadBack(const SequenceStore& store, const SequenceTable& table);
+    // After "Data Flash Programmed!": what the board rounds, for the message's details.
+    std::string programmedDetails() const;
+    // Reads the flash back and says whether it holds what was sent; the user's sequences stay.
+    void verifyFlash();
+    bool verifying_ = false;
+    std::optional<SequenceStore> verifiedStore_;
     void endProgram();
     // The controls that send to the board outside the transfers.
     std::vector<Control*> senders();

@@ -95,6 +95,11 @@ void Form1::replaceStore(const SequenceStore& store) {
 }
 
 void Form1::storeReadBack(const SequenceStore& store, const SequenceTable& table) {
+    // A read that verifies programming leaves the user's sequences as they are.
+    if (verifying_) {
+        verifiedStore_ = store;
+        return;
+    }
     history_.record("Read Seq.", [&] { navigation_.replaceStore(store, &table); });
     unsavedWork_.loaded();
     // The sequences come from the board now, not from the file.

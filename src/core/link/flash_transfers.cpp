@@ -207,7 +207,11 @@ TransferOutcome FlashTransfers::program() {
     ui_.ProgressBarFlash.setVisible(false);
     if (end == WaitEnd::Reply) {
         ui_.Command1.setEnabled(false);
-        tell("Data Flash Programmed!");
+        const std::string details = hooks_.programmedDetails ? hooks_.programmedDetails() : std::string();
+        if (details.empty())
+            tell("Data Flash Programmed!");
+        else
+            io_.messages.informationWithDetails("Program", "Data Flash Programmed!", details);
         return TransferOutcome::Programmed;
     }
     return endedEarly(end, "Operation Aborted!" + abortedAt, kMayBePartlyWritten);
