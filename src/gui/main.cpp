@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include "gui/recent_files.h"
 #include "gui/tool_tips.h"
 #include "gui/window_place.h"
+#include "qt/device_watch.h"
 #include "qt/qt_autosave_store.h"
 #include "qt/routing_port.h"
 #include "qt/signal_closer.h"
@@ -108,6 +110,12 @@ int main(int argc, char* argv[]) {
 
     tolvane::Form1 form(platform);
     form.onEndProgram = [] { QCoreApplication::exit(0); };
+    // A lost device is opened again once it is back; the simulated board is no device to watch.
+    tolvane::gui::DeviceWatch deviceWatch([&form] { return form.deviceBack(); });
+    form.onWatchForDevice = [&deviceWatch](const std::string& device) {
+        return device.find('/') != std::string::npos &&
+               deviceWatch.watch(QFile::decodeName(QByteArray::fromStdString(device)));
+    };
     tolvane::gui::MainWindow window(form);
     messages.setParent(&window);
     fileDialog.setParent(&window);

@@ -105,6 +105,9 @@ void Form1::wireEvents() {
     ComboPort.onDropDown = [this] { portSelection_.ComboPort_DropDown(); };
     platform_.port.onComm = [this] { receiveHandler_.MSComm1_OnComm(); };
     platform_.port.onLinkLost = [this] { portSelection_.linkLost(); };
+    portSelection_.watchFor = [this](const std::string& device) {
+        return onWatchForDevice && onWatchForDevice(device);
+    };
     receiveHandler_.readBranch = [this] { flash_.readBranch(); };
     CommandErase.onClick = [this] {
         flash_.CommandErase_Click();
@@ -216,6 +219,21 @@ void Form1::verifyFlash() {
         "Program", difference ? "Verify Failed! First difference: " + *difference + "."
                               : "Data Flash Verified! The board holds exactly these sequences.");
     verifiedStore_.reset();
+}
+
+bool Form1::deviceBack() {
+    if (platform_.port.portOpen()) return portSelection_.lostDeviceBack();
+    // Opened again as after a choice: the board starts without PC control (nothing is sent, the port is
+    // closed).
+    CWButtonMainOnOff.setValue(false);
+    const bool done = portSelection_.lostDeviceBack();
+    if (platform_.port.portOpen()) {
+        transfer.openedAt = platform_.pump.now();
+        const int entry = ComboPort.listIndex();
+        Echo.setText((entry >= 0 ? ComboPort.item(entry).text : std::string("The port")) +
+                     " opened again: " + platform_.port.deviceFor(platform_.port.commPort()));
+    }
+    return done;
 }
 
 void Form1::togglePanel(MenuItem& item, std::initializer_list<Frame*> panels) {

@@ -109,6 +109,11 @@ public:
     bool LoadStartFile(const std::string& path);
     // False when unsaved changes are neither saved nor in the autosave (its last write failed).
     bool unsavedWorkKept() const;
+    // After "Connection Lost!" the skin watches for the device to come back, where
+    // it can (says whether it will), and calls deviceBack() when it is there again.
+    std::function<bool(const std::string& device)> onWatchForDevice;
+    // Opens the lost device again as choosing its entry did; true once there is nothing left to watch for.
+    bool deviceBack();
     // A file was loaded or saved, under the path it was chosen by.
     std::function<void(const std::string& path)> onFileUsed;
 
