@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -141,6 +142,7 @@ public:
         return true;
     }
     void keys(const QStringList& keys) { x_.xdo(QStringList{"key"} + keys); }
+    QString title() const { return x_.xdo({"getwindowname", window_}); }
     int windows() const {
         return static_cast<int>(x_.xdo({"search", "--onlyvisible", "--pid", pid_}).split('\n').size());
     }
@@ -228,6 +230,32 @@ TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
         EXPECT_EQ(program.process().exitCode(), 0);
         ASSERT_TRUE(sim.waitForLine("device closed", 0, 20000));
         EXPECT_TRUE(sawAfter(sim, "device closed", "control off")) << "the board heard the goodbye first";
+    }
+}
+
+// A signal cannot wait for an answer: the changes go to the autosave, and an
+// exit status says so when the data folder would not take them.
+TEST(ProgramGoodbyeTest, ASignalsEndSaysWhetherTheUnsavedWorkWasKept) {
+    const XServer x;
+    if (x.display().isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "kept" : "the slot takes nothing");
+        const TempDir home;
+        const std::filesystem::path slot = home / "data" / "tolvane" / "Tolvane" / "autosave-0.dat";
+        // A folder where the file should go: nothing can be written there, even by root.
+        if (!writable) std::filesystem::create_directories(slot);
+        BoardSimProcess sim;
+        Program program(x, sim.device(), home);
+        ASSERT_TRUE(program.started());
+        Layout layout(program.size());
+        program.click(layout.centre("CommandAdd"));
+        // The title's mark says the step is there.
+        ASSERT_TRUE(eventually([&] { return program.title().contains('*'); }));
+        ::kill(static_cast<pid_t>(program.process().processId()), SIGTERM);
+        ASSERT_TRUE(program.process().waitForFinished(20000));
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process().exitCode(), writable ? 0 : 3);
+        EXPECT_EQ(std::filesystem::is_regular_file(slot), writable);
     }
 }
 
