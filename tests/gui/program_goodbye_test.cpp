@@ -121,6 +121,17 @@ public:
         }
     }
     bool started() const { return !window_.isEmpty(); }
+    // For a failure's message: what became of the program.
+    std::string describe() {
+        process_.waitForReadyRead(0);
+        return "pid " + pid_.toStdString() +
+               (process_.state() == QProcess::NotRunning
+                    ? ", ended with " + std::to_string(process_.exitCode())
+                    : ", running") +
+               "; it said: " + QString::fromLocal8Bit(process_.readAllStandardError()).toStdString() +
+               "; visible windows: " + x_.xdo({"search", "--onlyvisible", "--pid", pid_}).toStdString() +
+               "; all its windows: " + x_.xdo({"search", "--pid", pid_}).toStdString();
+    }
     QSize size() const {
         const QString shape = x_.xdo({"getwindowgeometry", "--shell", window_});
         int w = 0, h = 0;
@@ -185,7 +196,7 @@ TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
         BoardSimProcess sim(c.duringWait ? QStringList{"--no-ack"} : QStringList{});
         ASSERT_FALSE(sim.device().isEmpty());
         Program program(x, sim.device(), home);
-        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.started()) << program.describe();
         Layout layout(program.size());
 
         // The user picks a port and takes control.
@@ -246,7 +257,7 @@ TEST(ProgramGoodbyeTest, ASignalsEndSaysWhetherTheUnsavedWorkWasKept) {
         if (!writable) std::filesystem::create_directories(slot);
         BoardSimProcess sim;
         Program program(x, sim.device(), home);
-        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.started()) << program.describe();
         Layout layout(program.size());
         program.click(layout.centre("CommandAdd"));
         // The title's mark says the step is there.
