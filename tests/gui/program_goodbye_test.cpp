@@ -28,20 +28,37 @@ public:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
             QStandardPaths::findExecutable("xdotool").isEmpty())
             return;
-        // -displayfd 1: the server picks a free display and names it on stdout.
-        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!server_.waitForStarted(5000)) return;
-        QElapsedTimer clock;
-        clock.start();
-        while (!server_.canReadLine() && clock.elapsed() < 20000) server_.waitForReadyRead(100);
-        const QString number = QString::fromLatin1(server_.readLine()).trimmed();
-        if (!number.isEmpty()) display_ = ":" + number;
+        // Away from :0 and the numbers xvfb-run takes, where other programs of the
+        // machine may come and go; -displayfd 1 says on stdout when it is ready.
+        const int first = 400 + static_cast<int>(QCoreApplication::applicationPid() % 400);
+        for (int n = first; n < first + 40 && display_.isEmpty(); ++n) {
+            server_.start("Xvfb", {QStringLiteral(":%1").arg(n), "-displayfd", "1", "-screen", "0",
+                                   "1280x1024x24", "-nolisten", "tcp"});
+            if (!server_.waitForStarted(5000)) return;
+            QElapsedTimer clock;
+            clock.start();
+            while (!server_.canReadLine() && server_.state() == QProcess::Running && clock.elapsed() < 20000)
+                server_.waitForReadyRead(100);
+            const QString number = QString::fromLatin1(server_.readLine()).trimmed();
+            if (!number.isEmpty()) {
+                display_ = ":" + number;
+            } else {
+                // Taken: the server gave up; the next number is tried.
+                server_.kill();
+                server_.waitForFinished(3000);
+            }
+        }
     }
     ~XServer() {
         server_.terminate();
         server_.waitForFinished(3000);
     }
     const QString& display() const { return display_; }
+    bool alive() const {
+        // Looks once more, so a server that has just ended counts as gone.
+        server_.waitForFinished(0);
+        return !display_.isEmpty() && server_.state() == QProcess::Running;
+    }
 
     // xdotool's output, or nothing when it failed.
     QString xdo(const QStringList& arguments) const {
@@ -55,7 +72,7 @@ public:
     }
 
 private:
-    QProcess server_;
+    mutable QProcess server_;
     QString display_;
 };
 
@@ -130,7 +147,8 @@ public:
                     : ", running") +
                "; it said: " + QString::fromLocal8Bit(process_.readAllStandardError()).toStdString() +
                "; visible windows: " + x_.xdo({"search", "--onlyvisible", "--pid", pid_}).toStdString() +
-               "; all its windows: " + x_.xdo({"search", "--pid", pid_}).toStdString();
+               "; all its windows: " + x_.xdo({"search", "--pid", pid_}).toStdString() + "; the display " +
+               x_.display().toStdString() + (x_.alive() ? " is up" : " is gone");
     }
     QSize size() const {
         const QString shape = x_.xdo({"getwindowgeometry", "--shell", window_});
@@ -176,11 +194,23 @@ bool sawAfter(BoardSimProcess& sim, const std::string& line, const std::string& 
     return false;
 }
 
+// The program on a display that is there: a server that went away under the
+// test (another process may end it) is started afresh, and the start tried again.
+std::unique_ptr<Program> startOn(std::unique_ptr<XServer>& x, const QString& device, const TempDir& home) {
+    std::unique_ptr<Program> program;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!x || !x->alive()) x = std::make_unique<XServer>();
+        program = std::make_unique<Program>(*x, device, home);
+        if (program->started() || x->alive()) break;
+    }
+    return program;
+}
+
 // File > Quit, Ctrl+Q and the signals all end the program only once the board
 // has heard that the PC lets go, also in the middle of a wait for the board.
 TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
-    const XServer x;
-    if (x.display().isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto x = std::make_unique<XServer>();
+    if (x->display().isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
     enum class Way { Quit, CtrlQ, Term, Int, Hup };
     struct Case {
         const char* what;
@@ -195,7 +225,8 @@ TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
         const TempDir home;
         BoardSimProcess sim(c.duringWait ? QStringList{"--no-ack"} : QStringList{});
         ASSERT_FALSE(sim.device().isEmpty());
-        Program program(x, sim.device(), home);
+        const auto started = startOn(x, sim.device(), home);
+        Program& program = *started;
         ASSERT_TRUE(program.started()) << program.describe();
         Layout layout(program.size());
 
@@ -247,8 +278,8 @@ TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
 // A signal cannot wait for an answer: the changes go to the autosave, and an
 // exit status says so when the data folder would not take them.
 TEST(ProgramGoodbyeTest, ASignalsEndSaysWhetherTheUnsavedWorkWasKept) {
-    const XServer x;
-    if (x.display().isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto x = std::make_unique<XServer>();
+    if (x->display().isEmpty()) GTEST_SKIP() << "needs Xvfb and xdotool";
     for (bool writable : {true, false}) {
         SCOPED_TRACE(writable ? "kept" : "the slot takes nothing");
         const TempDir home;
@@ -256,7 +287,8 @@ TEST(ProgramGoodbyeTest, ASignalsEndSaysWhetherTheUnsavedWorkWasKept) {
         // A folder where the file should go: nothing can be written there, even by root.
         if (!writable) std::filesystem::create_directories(slot);
         BoardSimProcess sim;
-        Program program(x, sim.device(), home);
+        const auto started = startOn(x, sim.device(), home);
+        Program& program = *started;
         ASSERT_TRUE(program.started()) << program.describe();
         Layout layout(program.size());
         program.click(layout.centre("CommandAdd"));
