@@ -4,23 +4,15 @@
 #include <optional>
 #include <vector>
 
+#include "link/flash_verify.h"
 #include "model/sequence_data.h"
 
 namespace tolvane::cli {
 
-// What the board holds after programming: durations in whole 20 ms units.
-SequenceStore asProgrammed(SequenceStore store);
-
-// The durations of one sequence that the board cannot keep as they are:
-// how many, and the first of them with what the board keeps of it.
-struct RoundedDurations {
-    int sequence = 0;
-    int firstStep = 0;
-    int milliseconds = 0;
-    int stored = 0;
-    int count = 0;
-};
-std::vector<RoundedDurations> roundedDurations(const SequenceStore& store);
+// The window verifies as the CLI does; these are the core's, in the CLI's types.
+using tolvane::asProgrammed;
+using tolvane::roundedDurations;
+using RoundedDurations = tolvane::RoundedDurations;
 
 // The first place where what was read differs from what was sent, in words.
 std::optional<QString> firstDifference(const SequenceStore& sent, const SequenceStore& read);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,8 +79,13 @@ private:
 void bindWindow(QWidget* w, Window& model) {
     mirror(w, model, [w, &model] {
         // Qt shows the placeholder as "*" while the window is modified, and not at all otherwise.
-        w->setWindowTitle(qs(model.caption()) +
-                          (model.marksUnsavedWork() ? QStringLiteral("[*]") : QString()));
+        const QString mark = model.marksUnsavedWork() ? QStringLiteral("[*]") : QString();
+        // File names are bytes; the desktop learns the file from the window's file path.
+        const QString path = QFile::decodeName(QByteArray::fromStdString(model.filePath()));
+        w->setWindowFilePath(path);
+        w->setWindowTitle(path.isEmpty() ? qs(model.caption()) + mark
+                                         : QFileInfo(path).fileName() + mark + QStringLiteral(" \u2014 ") +
+                                               qs(model.caption()));
         w->setWindowModified(model.modified());
         // Its contents, not the window: a disabled window disables its child
         // windows too, the dialog and the message boxes that must answer meanwhile.

@@ -24,6 +24,8 @@ struct CommandLine {
     QString err;
 
     static constexpr int kUsageError = 2;
+    // A signal ended the run and its unsaved work could not go to the autosave.
+    static constexpr int kWorkNotKept = 3;
 
     // The arguments as QCoreApplication::arguments() gives them, program first.
     static CommandLine parse(const QStringList& arguments);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include "gui/recent_files.h"
 #include "gui/tool_tips.h"
 #include "gui/window_place.h"
+#include "qt/device_watch.h"
 #include "qt/file_names.h"
 #include "qt/qt_autosave_store.h"
 #include "qt/routing_port.h"
@@ -115,11 +117,26 @@ int main(int argc, char* argv[]) {
 
     tolvane::Form1 form(platform);
     form.onEndProgram = [] { QCoreApplication::exit(0); };
+    // A lost device is opened again once it is back; the simulated board is no device to watch.
+    tolvane::gui::DeviceWatch deviceWatch([&form] { return form.deviceBack(); });
+    form.onWatchForDevice = [&deviceWatch](const std::string& device) {
+        return device.find('/') != std::string::npos &&
+               deviceWatch.watch(QFile::decodeName(QByteArray::fromStdString(device)));
+    };
     tolvane::gui::MainWindow window(form);
     messages.setParent(&window);
     fileDialog.setParent(&window);
     questions.setParent(&window);
 
+    // "Verify After Programming" stays as the user left it.
+    static constexpr const char* kVerifyKey = "flash/verifyAfterProgramming";
+    form.VerifyAfterProgramming.setChecked(settings.value(kVerifyKey, false).toBool());
+    QMenu* advancedMenu =
+        window.menuBar()->findChild<QMenu*>(QString::fromStdString(form.Advanced.caption()));
+    if (QAction* verify = itemOf(advancedMenu, form.VerifyAfterProgramming.caption()))
+        QObject::connect(verify, &QAction::triggered, verify, [&form, &settings] {
+            settings.setValue(kVerifyKey, form.VerifyAfterProgramming.checked());
+        });
     QMenu* fileMenu = window.menuBar()->findChild<QMenu*>(QString::fromStdString(form.File.caption()));
     auto* recent = new tolvane::gui::RecentFiles(form, fileMenu, itemOf(fileMenu, form.Quit.caption()),
                                                  settings, messages, fileDialog);
@@ -154,14 +171,15 @@ int main(int argc, char* argv[]) {
         tolvane::gui::giveToolTips(&window);
         // What an earlier run left is offered before a file from the command line replaces it.
         form.offerAutosave();
-        if (!options.file.isEmpty()) recent->load(options.file);
+        if (!options.file.isEmpty()) recent->loadAtStart(options.file);
     });
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does, so a
     // transfer ends through its ending and the board hears the goodbye.
-    tolvane::gui::SignalCloser closer([&window] {
+    tolvane::gui::SignalCloser closer([&window, &form] {
         // No question can be answered now: unsaved work goes to the autosave.
         window.closeWithoutAsking();
-        QCoreApplication::quit();
+        // A status that says so when it could not.
+        QCoreApplication::exit(form.unsavedWorkKept() ? 0 : tolvane::gui::CommandLine::kWorkNotKept);
     });
     return QApplication::exec();
 }

@@ -38,8 +38,7 @@ std::optional<std::string> QtFileDialog::show(const FileDialogRequest& request, 
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // A save replaces an existing file without asking.
-    if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt's own question comes before a save replaces an existing file.
     const QStringList filters = nameFilters(request.filter);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());

@@ -17,4 +17,12 @@ void QtMessageBoxes::informationWithDetails(const std::string& title, const std:
     box.exec();
 }
 
+void QtMessageBoxes::notice(const std::string& title, const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, qs(title), qs(text), QMessageBox::Ok, parent_);
+    box->setObjectName(QStringLiteral("Notice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 }  // namespace tolvane::gui

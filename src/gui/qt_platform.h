@@ -17,6 +17,8 @@ public:
     // The details unfold under "Show Details...".
     void informationWithDetails(const std::string& title, const std::string& text,
                                 const std::string& details) override;
+    // A box that does not wait for its OK.
+    void notice(const std::string& title, const std::string& text) override;
 
 private:
     QWidget* parent_ = nullptr;

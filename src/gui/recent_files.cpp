@@ -48,6 +48,10 @@ bool RecentFiles::load(const QString& path) {
     return form_.LoadFile(pathBytes(QFileInfo(path).absoluteFilePath()));
 }
 
+bool RecentFiles::loadAtStart(const QString& path) {
+    return form_.LoadStartFile(pathBytes(QFileInfo(path).absoluteFilePath()));
+}
+
 void RecentFiles::used(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     files_.removeAll(absolute);

@@ -30,6 +30,9 @@ public:
     // Loads a file named outside the dialogs (the command line, a drop), the
     // way "Load Buffer" loads the one its dialog chose; says whether it did.
     bool load(const QString& path);
+    // The file named on the command line: says so when it is not loaded because
+    // the unsaved work it would replace is kept.
+    bool loadAtStart(const QString& path);
 
     static constexpr int kMost = 8;
     static constexpr const char* kFilesKey = "files/recent";

@@ -1,6 +1,8 @@
 #include "gui/tool_tips.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHash>
 #include <QLocale>
 #include <QMenu>
@@ -9,6 +11,7 @@
 #include <QWidget>
 
 #include "gui/port_combo_box.h"
+#include "link/flash_image.h"
 #include "model/constants.h"
 #include "model/step_line.h"
 
@@ -111,6 +114,9 @@ const QHash<QString, QString>& menuTips() {
         {"Real Emulator", "Shows or hides the panel that lets the board play a sequence"},
         {"Advanced Debug Informations", "Shows or hides what the board sends and how the flash is filled"},
         {"Reset", "Resets the board and switches PC control and both emulators off"},
+        {"Verify After Programming",
+         "After programming, reads the flash back and says whether the board holds exactly the sequences "
+         "sent"},
         {"Simulated Board", "Shows the window of the simulated board"},
         {"Robot Profile\u2026", "The robot's channel names, travel limits and home pose"},
         {"Sequence Chart", "Shows the sequence being edited as motion over time"},
@@ -163,9 +169,51 @@ void giveMenuTips(QMenu* menu) {
     }
 }
 
+// The step time's tip says what the board will play of it, whoever set the value.
+class StepTimeTip : public QObject {
+public:
+    static constexpr const char* kName = "StepTimeTip";
+    StepTimeTip(QDoubleSpinBox* box, const QString& tip) : QObject(box), box_(box), tip_(tip) {
+        setObjectName(kName);
+        box->installEventFilter(this);
+        refresh();
+    }
+    void setTip(const QString& tip) {
+        tip_ = tip;
+        refresh();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::ToolTip) refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void refresh() { box_->setToolTip(stepTimeToolTip(tip_, static_cast<int>(box_->value()))); }
+    QDoubleSpinBox* box_;
+    QString tip_;
+};
+
+void followStepTime(QDoubleSpinBox* box, const QString& tip) {
+    // Not a Q_OBJECT, so found by its name.
+    if (auto* follows = box->findChild<QObject*>(StepTimeTip::kName, Qt::FindDirectChildrenOnly))
+        static_cast<StepTimeTip*>(follows)->setTip(tip);
+    else
+        new StepTimeTip(box, tip);
+}
+
 }  // namespace
 
 QString keysOf(const QString& name) { return widgetKeys().value(name); }
+
+QString stepTimeToolTip(const QString& tip, int milliseconds) {
+    const int played = storedDuration(milliseconds);
+    if (played == milliseconds) return tip;
+    return QStringLiteral("%1\nThe board plays %2 ms as %3 ms: it keeps whole %4 ms.")
+        .arg(tip)
+        .arg(milliseconds)
+        .arg(played)
+        .arg(kDurationUnitMs);
+}
 
 QString sliderToolTip(int channel, int position, const ChannelProfile& profile) {
     const std::string sep = QLocale::system().decimalPoint().toStdString();
@@ -201,6 +249,9 @@ void giveToolTips(QWidget* window) {
             withKeys(*tip, widgetKeys().value(w->objectName()).split(',', Qt::SkipEmptyParts));
         if (auto* combo = dynamic_cast<PortComboBox*>(w))
             combo->setDescription(text);
+        else if (auto* time = qobject_cast<QDoubleSpinBox*>(w);
+                 time && name == QLatin1String("CWNumEditTimeStep"))
+            followStepTime(time, text);
         else
             w->setToolTip(text);
     }

@@ -20,5 +20,7 @@ QString keysOf(const QString& name);
 // A slider's tooltip: the channel's position, offset and angle; with a robot
 // profile, its name and limits too.
 QString sliderToolTip(int channel, int position, const ChannelProfile& profile = {});
+// The step time's tooltip: `tip`, and what the board plays of a time it cannot hold exactly.
+QString stepTimeToolTip(const QString& tip, int milliseconds);
 
 }  // namespace tolvane::gui

@@ -13,6 +13,7 @@ namespace {
 
 // A few pixels of a frame may hang over a screen's edge.
 constexpr int kSlack = 16;
+constexpr int kLargest = 1 << 20;
 
 QString positionKey(const QString& key) { return QStringLiteral("windows/%1/position").arg(key); }
 QString sizeKey(const QString& key) { return QStringLiteral("windows/%1/size").arg(key); }
@@ -26,8 +27,20 @@ WindowPlace::WindowPlace(QWidget* window, QSettings& settings, const QString& ke
 
 bool WindowPlace::onScreens(const QRect& place, const QList<QRect>& screens) {
     if (!place.isValid()) return false;
+    return onScreens(place.topLeft(), place.size(), screens);
+}
+
+bool WindowPlace::onScreens(QPoint topLeft, QSize size, const QList<QRect>& screens) {
+    if (size.width() <= 0 || size.height() <= 0) return false;
+    // The settings may hold any numbers: their sums are taken wider than int.
+    const qint64 left = topLeft.x();
+    const qint64 top = topLeft.y();
+    const qint64 right = left + size.width();
+    const qint64 bottom = top + size.height();
     return std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
-        return screen.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(place);
+        return left >= qint64{screen.left()} - kSlack && top >= qint64{screen.top()} - kSlack &&
+               right <= qint64{screen.left()} + screen.width() + kSlack &&
+               bottom <= qint64{screen.top()} + screen.height() + kSlack;
     });
 }
 
@@ -46,7 +59,9 @@ bool WindowPlace::restore(const QList<QRect>& screens) {
     size = size.expandedTo(window_->minimumSize());
     // The decorations, as far as the window manager has told them yet.
     const QSize frame = window_->frameGeometry().size() - window_->size();
-    if (!onScreens(QRect(position, size + frame), screens)) return false;
+    // Larger than any screen is no place either, and would overflow below.
+    if (size.width() > kLargest || size.height() > kLargest) return false;
+    if (!onScreens(position, size + frame, screens)) return false;
     if (sizable) window_->resize(size);
     window_->move(position);
     return true;

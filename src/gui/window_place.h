@@ -24,6 +24,7 @@ public:
 
     // Whether the frame `place` lies on one of the screens, given by their geometries.
     static bool onScreens(const QRect& place, const QList<QRect>& screens);
+    static bool onScreens(QPoint topLeft, QSize size, const QList<QRect>& screens);
 
     // The keys the program's windows keep their places under.
     static constexpr const char* kMainWindow = "MainWindow";

@@ -2,28 +2,48 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include "files/file_access.h"
 
 namespace tolvane::gui {
 
 namespace {
 // A full store is some 200 KB; anything far larger is not ours.
-constexpr qint64 kMostBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMostBytes = 16 * 1024 * 1024;
+
+QString slotName(int slot, const char* ending) {
+    return QStringLiteral("autosave-%1.%2").arg(slot).arg(ending);
+}
+
+// As sequence files are read: a FIFO or a device in the slot is no autosave,
+// and one far larger than a full store is not ours.
+std::optional<std::string> readBounded(const QString& path) {
+    RegularFileReader file;
+    if (!file.open(QFile::encodeName(path).toStdString()).ok) return std::nullopt;
+    std::string bytes;
+    while (file.readChunk(bytes))
+        if (bytes.size() > kMostBytes) return std::nullopt;
+    if (!file.error().empty()) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
 QtAutosaveStore::QtAutosaveStore(const QString& folder) {
     const QString dir =
         folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
     if (dir.isEmpty() || !QDir().mkpath(dir)) return;
+    dir_ = dir;
     for (int slot = 0; slot < kSlots; ++slot) {
-        auto lock =
-            std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("autosave-%1.lock").arg(slot)));
+        auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(slotName(slot, "lock")));
         // Held for the whole run; only a lock whose program is gone counts as stale.
         lock->setStaleLockTime(0);
         if (lock->tryLock(0)) {
             lock_ = std::move(lock);
-            path_ = QDir(dir).filePath(QStringLiteral("autosave-%1.dat").arg(slot));
+            path_ = QDir(dir).filePath(slotName(slot, "dat"));
             return;
         }
     }
@@ -31,24 +51,60 @@ QtAutosaveStore::QtAutosaveStore(const QString& folder) {
 
 std::string QtAutosaveStore::location() const { return QDir::toNativeSeparators(path_).toStdString(); }
 
+std::string QtAutosaveStore::folder() const {
+    return QDir::toNativeSeparators(
+               dir_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dir_)
+        .toStdString();
+}
+
 std::optional<std::string> QtAutosaveStore::read() {
     if (path_.isEmpty()) return std::nullopt;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes.toStdString();
+    return readBounded(path_);
+}
+
+std::vector<AutosaveStore::Left> QtAutosaveStore::left() {
+    std::vector<Left> found;
+    if (auto own = read()) found.push_back({location(), std::move(*own)});
+    if (dir_.isEmpty()) return found;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const QString path = QDir(dir_).filePath(slotName(slot, "dat"));
+        if (path == path_ || !QFileInfo::exists(path)) continue;
+        // A slot whose lock can be had belongs to no running copy.
+        QLockFile lock(QDir(dir_).filePath(slotName(slot, "lock")));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) continue;
+        if (auto bytes = readBounded(path))
+            found.push_back({QDir::toNativeSeparators(path).toStdString(), *bytes});
+    }
+    return found;
+}
+
+void QtAutosaveStore::forget(const std::string& location) {
+    const QString path = QDir::fromNativeSeparators(QString::fromStdString(location));
+    // Only a slot of this folder that no running copy holds.
+    if (path == path_ || QFileInfo(path).absolutePath() != QFileInfo(path_).absolutePath()) return;
+    QLockFile lock(QFileInfo(path).absolutePath() + '/' + QFileInfo(path).completeBaseName() + ".lock");
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) QFile::remove(path);
 }
 
 bool QtAutosaveStore::write(const std::string& bytes) {
-    if (path_.isEmpty()) return false;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
+    if (path_.isEmpty()) {
+        lastError_ = "no autosave slot is free";
         return false;
     }
-    return file.commit();
+    QSaveFile file(path_);
+    const bool written =
+        file.open(QIODevice::WriteOnly) &&
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+        file.commit();
+    if (written) {
+        lastError_.clear();
+        return true;
+    }
+    lastError_ = file.errorString().toStdString();
+    file.cancelWriting();
+    return false;
 }
 
 void QtAutosaveStore::remove() {

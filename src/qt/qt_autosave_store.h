@@ -23,13 +23,19 @@ public:
     // Through QSaveFile: the new content replaces the old only once it is whole.
     bool write(const std::string& bytes) override;
     void remove() override;
+    std::string lastError() const override { return lastError_; }
+    std::string folder() const override;
+    std::vector<Left> left() override;
+    void forget(const std::string& location) override;
 
     // Empty when every slot is held.
     const QString& path() const { return path_; }
 
 private:
+    QString dir_;
     QString path_;
     std::unique_ptr<QLockFile> lock_;
+    std::string lastError_;
 };
 
 }  // namespace tolvane::gui

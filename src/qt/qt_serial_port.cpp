@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -198,6 +199,14 @@ int QtSerialPort::outBufferCount() const {
 
 void QtSerialPort::lineCaughtUp() {
     if (port_.bytesToWrite() == 0) lineFreeAt_ = std::min(lineFreeAt_, std::chrono::steady_clock::now());
+}
+
+QtSerialPort::~QtSerialPort() {
+    // QSerialPort drops what it still holds when it closes: the board would
+    // never hear the goodbye that an ending has just queued.
+    QDeadlineTimer deadline(kGoodbyeMs);
+    while (port_.isOpen() && port_.bytesToWrite() > 0 && !deadline.hasExpired())
+        if (!port_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
 }
 
 bool QtSerialPort::waitForWritten(int milliseconds) {

@@ -17,6 +17,12 @@ namespace tolvane::gui {
 class QtSerialPort : public SerialPort {
 public:
     QtSerialPort();
+    // What is still queued goes out first, as long as the line takes it.
+    ~QtSerialPort() override;
+    QtSerialPort(const QtSerialPort&) = delete;
+    QtSerialPort& operator=(const QtSerialPort&) = delete;
+    // The most an ending waits for a line that takes nothing.
+    static constexpr int kGoodbyeMs = 1000;
     void setCommPort(std::int16_t port) override { commPort_ = port; }
     std::int16_t commPort() const override { return commPort_; }
     std::string deviceFor(std::int16_t port) const override { return deviceForPort(port).toStdString(); }

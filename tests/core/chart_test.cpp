@@ -371,5 +371,13 @@ TEST_F(ChartTest, HoverTellsTheStepsNumbersInTheUsersSeparator) {
     EXPECT_EQ(lengthCaption(1520, ","), "Sequence Duration: 1,52 s");
 }
 
+// The file keeps 750 ms; the board plays whole units of 20 ms, and the hover says so.
+TEST_F(ChartTest, HoverSaysWhatTheBoardPlaysOfATimeItCannotHold) {
+    loadSteps({750, 760});
+    const auto& steps = chart().timeline().steps();
+    EXPECT_EQ(stepInfo(steps[0], 0, ".").rows[1].second, "750 ms (the board plays 760 ms)");
+    EXPECT_EQ(stepInfo(steps[1], 1, ".").rows[1].second, "760 ms");
+}
+
 }  // namespace
 }  // namespace tolvane::test

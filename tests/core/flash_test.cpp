@@ -519,6 +519,99 @@ TEST_F(FlashTest, AfterATransferTheTogglesAreAsTheEmulatorsLeftThem) {
     EXPECT_TRUE(f().CWButtonEmuPC.enabled());
 }
 
+// With "Verify After Programming" the flash is read back and compared, and
+// the user's sequences stay as they are (750 ms stays 750 ms in the editor).
+TEST_F(FlashTest, VerifyAfterProgrammingComparesWhatTheBoardHoldsWithWhatWasSent) {
+    EXPECT_FALSE(f().VerifyAfterProgramming.checked()) << "off by default";
+    f().VerifyAfterProgramming.click();
+    EXPECT_TRUE(f().VerifyAfterProgramming.checked());
+    struct Case {
+        const char* what;
+        Bytes image;  // what the board sends back of sequence 0's one step
+        int counts;
+        std::vector<std::string> said;
+    };
+    // Positions 0 and 750 ms, which the board holds as 38 units (760 ms).
+    const Case cases[] = {
+        {"the same",
+         record(0, 0, 38),
+         1,
+         {"Data Flash Erased", "Data Flash Programmed!",
+          "Data Flash Verified! The board holds exactly these sequences."}},
+        {"a position differs",
+         record(9, 0, 38),
+         1,
+         {"Data Flash Erased", "Data Flash Programmed!",
+          "Verify Failed! First difference: sequence 0, step 0, channel 0: sent 0, read 9."}},
+        {"a duration differs",
+         record(0, 0, 5),
+         1,
+         {"Data Flash Erased", "Data Flash Programmed!",
+          "Verify Failed! First difference: sequence 0, step 0, duration: sent 760 ms, read 100 ms."}},
+        {"nothing there",
+         {},
+         0,
+         {"Data Flash Erased", "Data Flash Programmed!",
+          "Verify Failed! First difference: the board's flash "
+          "holds no steps."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load({1}, 750);
+        fakes.messages.details.clear();
+        reply({255});
+        reply({255});
+        reply(readReply({c.counts}, c.image));
+        f().CommandFlash.click();
+        EXPECT_EQ(texts(), c.said);
+        ASSERT_EQ(fakes.messages.details.size(), 1u) << "Programmed says what the board rounds";
+        EXPECT_EQ(fakes.messages.details[0],
+                  "1 duration is rounded to whole 20 ms, as the board keeps them:\n"
+                  "Step 0 of sequence 0: 750 ms is stored as 760 ms.\n");
+        EXPECT_EQ(f().data.store.SeqData[0].Durations[0], 750) << "the user's sequences stay";
+        EXPECT_EQ(f().data.store.SeqData[0].Positions[0][0], 0);
+        EXPECT_EQ(f().Undo.caption(), "Undo Load Buffer") << "a verify is no read the user takes back";
+        expectIdleLink();
+    }
+
+    // A read that fails says why in its own words, and the sequences stay.
+    load({1}, 760);
+    reply({255});
+    reply({255});
+    abort();
+    f().CommandFlash.click();
+    const auto said = texts();
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[1], "Data Flash Programmed!");
+    EXPECT_NE(said[2].find("Reading Error!"), std::string::npos) << said[2];
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 1);
+
+    // Off, programming reads nothing back.
+    f().VerifyAfterProgramming.click();
+    load({1}, 760);
+    // The aborted reply is waited out first.
+    if (f().transfer.draining) idle(2);
+    reply({255});
+    reply({255});
+    f().CommandFlash.click();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+}
+
+TEST_F(FlashTest, ProgrammedSaysInItsDetailsHowManyDurationsTheBoardRounds) {
+    load({3, 2}, 750);
+    reply({255});
+    reply({255});
+    fakes.messages.details.clear();
+    f().CommandFlash.click();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Data Flash Erased", "Data Flash Programmed!"}));
+    ASSERT_EQ(fakes.messages.details.size(), 1u);
+    EXPECT_EQ(
+        fakes.messages.details[0],
+        "5 durations are rounded to whole 20 ms, as the board keeps them:\n"
+        "Step 0 of sequence 0: 750 ms is stored as 760 ms; 3 durations of this sequence are rounded.\n"
+        "Step 0 of sequence 1: 750 ms is stored as 760 ms; 2 durations of this sequence are rounded.\n");
+}
+
 TEST_F(FlashTest, ReadBackReplacesTheStoreOnlyWhenItCompletes) {
     Bytes image;
     for (int j = 0; j < 3; ++j) {

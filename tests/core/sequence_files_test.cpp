@@ -180,11 +180,21 @@ TEST_F(SequenceFilesTest, FileThatFailsToLoadLosesNothing) {
     editSomeSequences();
     const auto before = lines();
     const SequenceStore store = f().data.store;
-    for (const char* name :
-         {"late.dat", "empty.dat", "folder.dat", "missing.dat", "fifo.dat", "zero.dat", "wide.dat"}) {
+    // Malformed is a format error; what is not there, or cannot be read as a file, says so.
+    const char* malformed = "Format Error! Data Not Loaded!";
+    const char* unreadable = "File Not Readable! Data Not Loaded!";
+    for (auto [name, headline] : {std::pair{"late.dat", malformed},
+                                  {"empty.dat", malformed},
+                                  {"folder.dat", unreadable},
+                                  {"missing.dat", "File Not Found! Data Not Loaded!"},
+                                  {"fifo.dat", unreadable},
+                                  {"zero.dat", unreadable},
+                                  {"wide.dat", malformed}}) {
         fakes.messages.shown.clear();
         load(dir / name);
-        EXPECT_EQ(fakes.messages.shown, (std::vector<Shown>{{texts::kLoad, texts::kFormatError}})) << name;
+        ASSERT_EQ(fakes.messages.shown.size(), 1u) << name;
+        EXPECT_EQ(fakes.messages.shown[0].title, "Load") << name;
+        EXPECT_EQ(fakes.messages.shown[0].text, headline) << name;
         EXPECT_EQ(lines(), before) << name;
         EXPECT_EQ(f().data.EditBuffer[0][kBreakRow], 1) << name;
         EXPECT_EQ(f().data.CurrentSeq, 2) << name;
@@ -224,8 +234,9 @@ TEST_F(SequenceFilesTest, AFileThatFailsSaysWhereInTheDetails) {
     ASSERT_EQ(fakes.messages.details.size(), 1u);
     EXPECT_EQ(fakes.messages.details[0],
               (dir / "missing.dat").string() + ": cannot be read: No such file or directory");
-    for (const Shown& shown : fakes.messages.shown)
-        EXPECT_EQ(shown, (Shown{texts::kLoad, texts::kFormatError}));
+    for (std::size_t i = 0; i + 1 < fakes.messages.shown.size(); ++i)
+        EXPECT_EQ(fakes.messages.shown[i], (Shown{"Load", "Format Error! Data Not Loaded!"}));
+    EXPECT_EQ(fakes.messages.shown.back(), (Shown{"Load", "File Not Found! Data Not Loaded!"}));
 }
 
 // The command line, a drop and Recent Files load through the same path as the menu.

@@ -259,5 +259,180 @@ TEST_F(UnsavedWorkTest, AStartOffersWhatAnEarlierRunLeft) {
     }
 }
 
+// "Load Buffer", Recent Files, a drop and the command line ask before unsaved work is replaced.
+TEST_F(UnsavedWorkTest, ALoadOverUnsavedWorkAsksFirst) {
+    using Choice = Questions::SaveChoice;
+    SequenceStore other;
+    other.SeqStepCount = {1};
+    const fs::path good = dir / "other.dat";
+    std::ofstream(good, std::ios::binary) << writeSequenceFile(other);
+    struct Case {
+        const char* what;
+        Choice answer;
+        bool saveChosen;
+        bool loads;
+    };
+    for (bool menu : {true, false}) {
+        for (const Case& c :
+             {Case{"Save", Choice::Save, true, true},
+              Case{"Save, then the dialog is cancelled", Choice::Save, false, false},
+              Case{"Discard", Choice::Discard, false, true}, Case{"Cancel", Choice::Cancel, false, false}}) {
+            SCOPED_TRACE(std::string(menu ? "Load Buffer, " : "a file named elsewhere, ") + c.what);
+            restart();
+            addSteps(3);
+            const auto before = lines();
+            fakes.questions.asked.clear();
+            fakes.questions.saveChoice = c.answer;
+            // The open dialog comes first, then the save dialog of the question.
+            if (menu) fakes.fileDialog.answers.push_back(good.string());
+            fs::path saved;
+            if (c.saveChosen) saved = saveTo("kept.dat");
+            if (menu)
+                f().LoadBuffer.click();
+            else
+                EXPECT_EQ(f().LoadFile(good.string()), c.loads);
+            ASSERT_EQ(fakes.questions.asked.size(), 1u);
+            EXPECT_EQ(fakes.questions.asked[0].title, "Load");
+            EXPECT_EQ(fakes.questions.asked[0].text, "Unsaved sequences! Save them before loading others?");
+            EXPECT_EQ(f().ListSequence.ListCount(), c.loads ? 1 : 3);
+            EXPECT_EQ(modified(), !c.loads);
+            if (!c.loads) {
+                EXPECT_EQ(lines(), before);
+            }
+            if (c.saveChosen) {
+                EXPECT_EQ(readSequenceFile(contents(saved), ".")->SeqStepCount[0], 3);
+            }
+            fakes.messages.takeTexts();
+        }
+    }
+
+    // A file that would fail asks nothing and changes nothing; nothing unsaved asks nothing.
+    restart();
+    addSteps(2);
+    fakes.questions.asked.clear();
+    std::ofstream(dir / "bad.dat", std::ios::binary) << "Index\r\n";
+    EXPECT_FALSE(f().LoadFile((dir / "bad.dat").string()));
+    EXPECT_FALSE(f().LoadFile((dir / "none.dat").string()));
+    EXPECT_TRUE(fakes.questions.asked.empty());
+    EXPECT_EQ(f().ListSequence.ListCount(), 2);
+    saveTo("b.dat");
+    f().SaveBuffer.click();
+    EXPECT_TRUE(f().LoadFile(good.string()));
+    EXPECT_TRUE(fakes.questions.asked.empty());
+}
+
+// After a crash, `tolvane FILE` offers the autosave first; the restored work is unsaved work.
+TEST_F(UnsavedWorkTest, RestoredWorkIsNotReplacedByTheFileNamedAtStart) {
+    SequenceStore left;
+    left.SeqStepCount = {4};
+    SequenceStore other;
+    other.SeqStepCount = {1};
+    const fs::path file = dir / "named.dat";
+    std::ofstream(file, std::ios::binary) << writeSequenceFile(other);
+    for (auto answer : {Questions::SaveChoice::Cancel, Questions::SaveChoice::Discard}) {
+        const bool cancel = answer == Questions::SaveChoice::Cancel;
+        SCOPED_TRACE(cancel ? "Cancel" : "Discard");
+        fakes.autosave.kept = writeSequenceFile(left);
+        restart();
+        fakes.questions.yes = true;
+        fakes.questions.saveChoice = answer;
+        fakes.questions.asked.clear();
+        fakes.messages.takeTexts();
+        f().offerAutosave();
+        EXPECT_TRUE(modified()) << "restored work is marked";
+        EXPECT_EQ(f().LoadStartFile(file.string()), !cancel);
+        ASSERT_EQ(fakes.questions.asked.size(), 2u) << "restore, then the question about the file";
+        EXPECT_EQ(fakes.questions.asked[1].text, "Unsaved sequences! Save them before loading others?");
+        EXPECT_EQ(f().ListSequence.ListCount(), cancel ? 4 : 1);
+        EXPECT_EQ(modified(), cancel);
+        EXPECT_EQ(fakes.messages.takeTexts(),
+                  std::vector<std::string>{cancel ? "Data Not Loaded! The unsaved sequences are kept."
+                                                  : "Data Loaded!"});
+        EXPECT_TRUE(fakes.autosave.kept) << "the restored work stays in the autosave";
+        if (cancel) {
+            // Quitting still asks, and Cancel there keeps everything.
+            fakes.questions.asked.clear();
+            f().Quit.click();
+            EXPECT_EQ(fakes.questions.asked.size(), 1u);
+            EXPECT_TRUE(fakes.autosave.kept);
+        }
+    }
+}
+
+TEST_F(UnsavedWorkTest, AnAutosaveThatFailsIsSaidOnceAndTheEndSaysNothingWasKept) {
+    fakes.autosave.writable = false;
+    addSteps(2);
+    EXPECT_TRUE(f().unsavedWorkKept()) << "no autosave has failed yet";
+    fakes.autosaveTimer.tick();
+    EXPECT_EQ(fakes.messages.notices, 1);
+    EXPECT_EQ(fakes.messages.takeTexts(),
+              std::vector<std::string>{"Unsaved sequences cannot be kept in /data: No space left on device! "
+                                       "The autosave is tried again in two minutes."});
+    EXPECT_TRUE(fakes.autosaveTimer.running()) << "tried again at the next tick";
+    fakes.autosaveTimer.tick();
+    EXPECT_EQ(fakes.autosave.writes, 2);
+    EXPECT_EQ(fakes.messages.notices, 1) << "said once";
+    // The way a signal ends it: the autosave once more, then the unload.
+    EXPECT_FALSE(f().autosaveNow());
+    f().Form_Unload();
+    EXPECT_FALSE(f().unsavedWorkKept());
+
+    // Once the folder takes it again, the work is kept and a new failure is said again.
+    restart();
+    fakes.messages.notices = 0;
+    addSteps(1);
+    fakes.autosaveTimer.tick();
+    fakes.autosave.writable = true;
+    fakes.autosaveTimer.tick();
+    EXPECT_TRUE(f().unsavedWorkKept());
+    fakes.autosave.writable = false;
+    fakes.autosaveTimer.tick();
+    EXPECT_EQ(fakes.messages.notices, 2);
+}
+
+TEST_F(UnsavedWorkTest, AStartOffersWhatEveryCopyNoLongerRunningLeft) {
+    SequenceStore first;
+    first.SeqStepCount = {2};
+    SequenceStore second;
+    second.SeqStepCount = {5};
+    fakes.autosave.others = {{"/data/autosave-1.dat", "not a sequence file"},
+                             {"/data/autosave-2.dat", writeSequenceFile(first)},
+                             {"/data/autosave-3.dat", writeSequenceFile(second)}};
+    fakes.autosave.kept.reset();
+    restart();
+    fakes.questions.yes = false;
+    fakes.questions.asked.clear();
+    f().offerAutosave();
+    ASSERT_EQ(fakes.questions.asked.size(), 2u);
+    EXPECT_EQ(fakes.questions.asked[0].text, "Restore unsaved sequences from /data/autosave-2.dat?");
+    EXPECT_EQ(fakes.questions.asked[1].text, "Restore unsaved sequences from /data/autosave-3.dat?");
+    EXPECT_TRUE(fakes.autosave.forgotten.empty()) << "declined ones stay";
+
+    fakes.questions.yes = true;
+    fakes.questions.asked.clear();
+    restart();
+    f().offerAutosave();
+    ASSERT_EQ(fakes.questions.asked.size(), 1u) << "one editor takes one restore";
+    EXPECT_EQ(f().ListSequence.ListCount(), 2);
+    ASSERT_TRUE(fakes.autosave.kept) << "kept in this copy's own slot";
+    EXPECT_EQ(readSequenceFile(*fakes.autosave.kept, ".")->SeqStepCount[0], 2);
+    EXPECT_EQ(fakes.autosave.forgotten, std::vector<std::string>{"/data/autosave-2.dat"});
+}
+
+TEST_F(UnsavedWorkTest, TheWindowNamesTheFileItsSequencesComeFrom) {
+    EXPECT_EQ(f().window.filePath(), "");
+    addSteps(1);
+    const fs::path file = saveTo("named.dat");
+    f().SaveBuffer.click();
+    EXPECT_EQ(f().window.filePath(), file.string());
+    f().CommandClearAll.click();
+    EXPECT_EQ(f().window.filePath(), "") << "the sequences no longer come from that file";
+    fakes.questions.saveChoice = Questions::SaveChoice::Discard;
+    EXPECT_TRUE(f().LoadFile(file.string()));
+    EXPECT_EQ(f().window.filePath(), file.string());
+    EXPECT_FALSE(f().LoadFile((dir / "missing.dat").string()));
+    EXPECT_EQ(f().window.filePath(), file.string()) << "a failed load changes nothing";
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -26,6 +26,11 @@ struct FakeMessages : MessageBoxes {
         // A real box runs the event loop while it is up.
         if (whileShown) whileShown(text);
     }
+    void notice(const std::string& title, const std::string& text) override {
+        shown.push_back({title, text});
+        ++notices;
+    }
+    int notices = 0;
     void informationWithDetails(const std::string& title, const std::string& text,
                                 const std::string& detailText) override {
         shown.push_back({title, text});
@@ -216,9 +221,20 @@ struct FakeAutosave : AutosaveStore {
         return true;
     }
     void remove() override { kept.reset(); }
+    std::string lastError() const override { return writable ? "" : "No space left on device"; }
+    std::string folder() const override { return "/data"; }
+    std::vector<Left> left() override {
+        std::vector<Left> all = AutosaveStore::left();
+        all.insert(all.end(), others.begin(), others.end());
+        return all;
+    }
+    void forget(const std::string& location) override { forgotten.push_back(location); }
     std::optional<std::string> kept;
     bool writable = true;
     int writes = 0;
+    // What copies no longer running left in their slots.
+    std::vector<Left> others;
+    std::vector<std::string> forgotten;
 };
 
 // Every platform service as a recording fake.

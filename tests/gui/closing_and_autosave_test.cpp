@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include "fakes/fake_platform.h"
 #include "files/sequence_file.h"
 #include "gui/main_window.h"
+#include "gui/qt_platform.h"
 #include "gui/qt_questions.h"
 #include "qt/qt_autosave_store.h"
 
@@ -210,6 +213,99 @@ TEST(AutosaveStoreTest, WhatAKilledRunKeptIsOfferedAtTheNextStart) {
     EXPECT_EQ(next.form.ListSequence.ListCount(), 5);
     EXPECT_EQ(next.form.data.store.SeqStepCount[0], 5);
     EXPECT_TRUE(next.window.isWindowModified());
+}
+
+// Whatever the slot holds, reading it ends at once and takes no more than a store's worth.
+TEST(AutosaveStoreTest, ASlotThatIsNoFileOffersNothing) {
+    for (const char* what : {"fifo", "link to /dev/zero", "folder"}) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Tolvane");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray slot = QFile::encodeName(folder + "/autosave-0.dat");
+        if (std::string(what) == "fifo") {
+            ASSERT_EQ(::mkfifo(slot.constData(), 0600), 0);
+        } else if (std::string(what) == "folder") {
+            ASSERT_TRUE(QDir().mkpath(QFile::decodeName(slot)));
+        } else {
+            ASSERT_EQ(::symlink("/dev/zero", slot.constData()), 0);
+        }
+        gui::QtAutosaveStore store(folder);
+        ASSERT_EQ(store.path(), QFile::decodeName(slot));
+        EXPECT_FALSE(store.read());
+        EXPECT_TRUE(store.left().empty());
+    }
+}
+
+// Two copies ran; the second kept its work in the next slot and was killed.
+TEST(AutosaveStoreTest, EverySlotOfACopyNoLongerRunningIsOffered) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Tolvane");
+    auto first = std::make_unique<gui::QtAutosaveStore>(folder);
+    {
+        gui::QtAutosaveStore second(folder);
+        ASSERT_TRUE(second.path().endsWith("autosave-1.dat"));
+        ASSERT_TRUE(second.write("second's"));
+        // Gone without removing it, as a killed copy is.
+        gui::QtAutosaveStore third(folder);
+        EXPECT_TRUE(third.left().empty()) << "the second copy still runs";
+    }
+    ASSERT_TRUE(first->write("first's"));
+    first.reset();
+
+    gui::QtAutosaveStore later(folder);
+    ASSERT_TRUE(later.path().endsWith("autosave-0.dat"));
+    const auto left = later.left();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].location, QDir::toNativeSeparators(later.path()).toStdString());
+    EXPECT_EQ(left[0].bytes, "first's");
+    EXPECT_EQ(left[1].location, QDir::toNativeSeparators(folder + "/autosave-1.dat").toStdString());
+    EXPECT_EQ(left[1].bytes, "second's");
+    later.forget(left[1].location);
+    EXPECT_FALSE(QFile::exists(folder + "/autosave-1.dat"));
+    later.forget(left[0].location);
+    EXPECT_TRUE(QFile::exists(later.path())) << "its own slot is removed only by remove()";
+}
+
+TEST(AutosaveStoreTest, AFailedWriteSaysWhy) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Tolvane");
+    gui::QtAutosaveStore store(folder);
+    // Its slot taken by a folder, nothing can be written there.
+    ASSERT_TRUE(QDir().mkpath(store.path()));
+    EXPECT_FALSE(store.write("work"));
+    EXPECT_FALSE(store.lastError().empty());
+    EXPECT_EQ(store.folder(), QDir::toNativeSeparators(folder).toStdString());
+}
+
+TEST(ClosingTest, TheTitleNamesTheFileAndMarksUnsavedWork) {
+    QTemporaryDir dir;
+    Program p(dir.filePath("data"));
+    EXPECT_EQ(p.window.windowTitle(), "Tolvane V 3.0[*]");
+    p.addSteps(1);
+    const QString file = dir.filePath("walk.dat");
+    p.fakes.fileDialog.answers.push_back(file.toStdString());
+    p.form.SaveBuffer.click();
+    EXPECT_EQ(p.window.windowTitle(), QStringLiteral("walk.dat[*] \u2014 Tolvane V 3.0"));
+    EXPECT_EQ(p.window.windowFilePath(), file);
+    EXPECT_FALSE(p.window.isWindowModified());
+    p.addSteps(1);
+    EXPECT_TRUE(p.window.isWindowModified());
+    p.form.CommandClearAll.click();
+    EXPECT_EQ(p.window.windowTitle(), "Tolvane V 3.0[*]");
+    EXPECT_EQ(p.window.windowFilePath(), "");
+}
+
+TEST(ClosingTest, ANoticeDoesNotWait) {
+    gui::QtMessageBoxes messages;
+    messages.notice("Save", "Unsaved sequences cannot be kept");
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "Notice" && w->isVisible()) shown = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(shown, nullptr) << "shown, and this line runs without an answer";
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_EQ(shown->text(), "Unsaved sequences cannot be kept");
+    shown->close();
 }
 
 }  // namespace

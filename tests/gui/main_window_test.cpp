@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -69,6 +70,22 @@ TEST_F(MainWindowTest, ResizableWindowWithTheModelsCaptions) {
     EXPECT_EQ(action("Quit")->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_TRUE(widget<QGroupBox>("FrameFlash")->isHidden());
     EXPECT_FALSE(widget<QPushButton>("Command1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheStepTimesTooltipSaysWhatTheBoardPlays) {
+    auto* time = widget<QDoubleSpinBox>("CWNumEditTimeStep");
+    // What the tooltip says as it shows.
+    auto shown = [time] {
+        QHelpEvent show(QEvent::ToolTip, QPoint(2, 2), time->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(time, &show);
+        return time->toolTip();
+    };
+    f().CWNumEditTimeStep.setValue(760);
+    EXPECT_FALSE(shown().contains("The board plays")) << shown().toStdString();
+    f().CWNumEditTimeStep.setValue(750);
+    EXPECT_TRUE(shown().endsWith("\nThe board plays 750 ms as 760 ms: it keeps whole 20 ms."))
+        << shown().toStdString();
+    EXPECT_TRUE(shown().startsWith("How long a step")) << "what the box is for comes first";
 }
 
 TEST_F(MainWindowTest, SliderBindsBothWays) {

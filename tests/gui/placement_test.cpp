@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTest>
+#include <limits>
 
 #include "fakes/form_fixture.h"
 #include "gui/board_window.h"
@@ -90,6 +91,11 @@ TEST(WindowPlaceTest, APlaceCountsOnlyOnAScreenThereIsNow) {
     EXPECT_FALSE(WindowPlace::onScreens({3500, 100, 851, 719}, screens)) << "a screen that was unplugged";
     EXPECT_FALSE(WindowPlace::onScreens({1500, 100, 851, 719}, screens)) << "across two screens";
     EXPECT_FALSE(WindowPlace::onScreens({100, 100, 851, 719}, {}));
+    constexpr int kMost = std::numeric_limits<int>::max();
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    EXPECT_FALSE(WindowPlace::onScreens(QPoint(kMost, kMost), QSize(851, 719), screens));
+    EXPECT_FALSE(WindowPlace::onScreens(QPoint(kLeast, kLeast), QSize(851, 719), screens));
+    EXPECT_FALSE(WindowPlace::onScreens(QPoint(0, 0), QSize(kMost, kMost), screens));
 }
 
 // Settings in a file of the test's own, never the user's.
@@ -162,6 +168,23 @@ TEST(BoardWindowLayoutTest, ItIsAWindowAndNarrowItStacksItsPanels) {
 }
 
 // What the placement is given comes from the real window.
+// Settings edited by hand or left by a broken run hold any numbers.
+TEST_F(WindowPlacesTest, AnAbsurdPlaceIsNoPlace) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const QList<QRect> screens{{0, 0, 1920, 1080}};
+    for (const auto& [position, size] : {std::pair{QPoint(kMost, kMost), QSize(851, 719)},
+                                         {QPoint(-kMost, 0), QSize(851, 719)},
+                                         {QPoint(0, 0), QSize(kMost, kMost)}}) {
+        settings.setValue("windows/ChartWindow/position", position);
+        settings.setValue("windows/ChartWindow/size", size);
+        QMainWindow chart;
+        chart.resize(400, 300);
+        WindowPlace place(&chart, settings, WindowPlace::kChartWindow);
+        EXPECT_FALSE(place.restore(screens)) << position.x() << "," << size.width();
+        EXPECT_EQ(chart.size(), QSize(400, 300));
+    }
+}
+
 TEST_F(WindowPlacesTest, TheControlsToKeepInSightAreThePortListToTheFlashPanel) {
     MainWindow window(f());
     window.move(100, 50);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <csignal>
+#include <filesystem>
 
 #include "support/temp_dir.h"
 
@@ -48,6 +50,31 @@ TEST(ProgramSignalsTest, TermIntAndHupCloseTheWindowCleanly) {
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
     }
+}
+
+// An autosave slot that is a FIFO nobody writes to: the start offers nothing and
+// the window still answers a signal.
+TEST(ProgramSignalsTest, AnAutosaveSlotThatIsAFifoDoesNotHoldTheStart) {
+    const TempDir home;
+    const std::filesystem::path folder = home / "data" / "tolvane" / "Tolvane";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "autosave-0.dat").c_str(), 0600), 0);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    program.setProcessEnvironment(env);
+    program.start(TOLVANE_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!catches(program.processId(), SIGTERM) && clock.elapsed() < 10000) QThread::msleep(10);
+    // Past the first painting, where the autosave is offered.
+    QThread::msleep(1000);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000)) << "held by the FIFO";
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(QtFileDialogTest, SaveProposesTheNameAndAddsTheDefaultExtension) {
         EXPECT_EQ(d.nameFilters(), gui::QtFileDialog::nameFilters(kFilter));
         EXPECT_EQ(d.selectedNameFilter(), "Data Files (*.dat)");
         EXPECT_EQ(d.defaultSuffix(), "dat");
-        EXPECT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_FALSE(d.testOption(QFileDialog::DontConfirmOverwrite)) << "Qt asks before replacing a file";
         EXPECT_EQ(QFileInfo(d.selectedFiles().value(0)).fileName(), "Sequences 1.dat");
         d.selectFile(dir.filePath("mine"));
         static_cast<QDialog&>(d).accept();  // as the Save or Open button does

@@ -119,6 +119,33 @@ TEST_F(QtSerialPortTest, BytesGoOutInOrder) {
     EXPECT_EQ(boardReceives(5), (std::vector<std::uint8_t>{8, 200, 43, 255, 0}));
 }
 
+// What is queued when the port goes (the program ends) still reaches the board,
+// but a line that takes nothing holds the ending up only for a moment.
+TEST_F(QtSerialPortTest, QueuedBytesGoOutBeforeThePortGoesWithinABound) {
+    {
+        QtSerialPort ending;
+        ending.bindPort(1, QString::fromStdString(device_));
+        ending.setSettings("9600,N,8,2");
+        ending.setPortOpen(true);
+        ASSERT_TRUE(ending.portOpen());
+        ending.output({0, 42});
+    }
+    EXPECT_EQ(boardReceives(2), (std::vector<std::uint8_t>{0, 42}));
+
+    QElapsedTimer clock;
+    {
+        QtSerialPort stalled;
+        stalled.bindPort(1, QString::fromStdString(device_));
+        stalled.setSettings("9600,N,8,2");
+        stalled.setPortOpen(true);
+        ASSERT_TRUE(stalled.portOpen());
+        // Far more than the terminal holds while nobody reads it.
+        stalled.output(std::vector<std::uint8_t>(4 * 1024 * 1024, 7));
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 10 * QtSerialPort::kGoodbyeMs) << "bounded, not until the line takes it all";
+}
+
 TEST_F(QtSerialPortTest, EveryArrivalRaisesAnEventThatTakesOneByte) {
     openPort();
     std::vector<std::uint8_t> taken;

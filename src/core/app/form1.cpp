@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "link/flash_verify.h"
 #include "model/step_line.h"
 
 namespace tolvane {
@@ -50,6 +51,7 @@ std::vector<Control*> Form1::senders() {
 
 void Form1::wireEvents() {
     sequenceFiles_.onFileUsed = [this](const std::string& path) {
+        window.setFilePath(path);
         if (onFileUsed) onFileUsed(path);
     };
     SaveBuffer.onClick = [this] { sequenceFiles_.SaveBuffer_Click(); };
@@ -71,7 +73,11 @@ void Form1::wireEvents() {
     CommandMoreSeq.onClick = [this] { navigation_.CommandMoreSeq_Click(); };
     CommandLessSeq.onClick = [this] { navigation_.CommandLessSeq_Click(); };
     CommandClear.onClick = [this] { navigation_.CommandClear_Click(); };
-    CommandClearAll.onClick = [this] { navigation_.CommandClearAll_Click(); };
+    CommandClearAll.onClick = [this] {
+        navigation_.CommandClearAll_Click();
+        // Nothing shown comes from the file any more.
+        window.setFilePath({});
+    };
 
     CommandBrk.onClick = [this] { breakpoints_.CommandBrk_Click(); };
     CommandResBrk.onClick = [this] { breakpoints_.CommandResBrk_Click(); };
@@ -96,6 +102,9 @@ void Form1::wireEvents() {
     ComboPort.onDropDown = [this] { portSelection_.ComboPort_DropDown(); };
     platform_.port.onComm = [this] { receiveHandler_.MSComm1_OnComm(); };
     platform_.port.onLinkLost = [this] { portSelection_.linkLost(); };
+    portSelection_.watchFor = [this](const std::string& device) {
+        return onWatchForDevice && onWatchForDevice(device);
+    };
     receiveHandler_.readBranch = [this] { flash_.readBranch(); };
     CommandErase.onClick = [this] {
         flash_.CommandErase_Click();
@@ -104,7 +113,13 @@ void Form1::wireEvents() {
     CommandFlash.onClick = [this] {
         if (link_.PortOpen() && !link_.transferRunning() && !limitsAllow(kAllSequences)) return;
         flash_.CommandFlash_Click();
+        if (flash_.lastEnd().outcome == TransferOutcome::Programmed && VerifyAfterProgramming.checked() &&
+            !transfer.closing)
+            verifyFlash();
         transferEnded();
+    };
+    VerifyAfterProgramming.onClick = [this] {
+        VerifyAfterProgramming.setChecked(!VerifyAfterProgramming.checked());
     };
     CommandRead.onClick = [this] {
         flash_.CommandRead_Click();
@@ -235,6 +250,54 @@ void Form1::clampShown(int sequence) {
                 if (s != data.CurrentSeq) clampToLimits(data.store, robot_, s);
         sequenceTransfer_.BufferToData();
     });
+}
+
+std::string Form1::programmedDetails() const {
+    int rounded = 0;
+    for (const RoundedDurations& r : roundedDurations(data.store)) rounded += r.count;
+    if (rounded == 0) return {};
+    return std::to_string(rounded) + (rounded == 1 ? " duration is" : " durations are") +
+           " rounded to whole " + std::to_string(kDurationUnitMs) + " ms, as the board keeps them:\n" +
+           roundingNotes(data.store);
+}
+
+void Form1::verifyFlash() {
+    const SequenceStore sent = asProgrammed(data.store);
+    verifiedStore_.reset();
+    verifying_ = true;
+    flashMessages_.hold();
+    flash_.CommandRead_Click();
+    verifying_ = false;
+    const TransferOutcome outcome = flash_.lastEnd().outcome;
+    const bool read = outcome == TransferOutcome::Read && verifiedStore_;
+    const bool nothing = outcome == TransferOutcome::NothingToRead;
+    // A read that failed says why in its own words.
+    flashMessages_.release(!read && !nothing);
+    if (!read && !nothing) return;
+    std::optional<std::string> difference;
+    if (read)
+        difference = firstMismatch(sent, *verifiedStore_);
+    else if (sent.totalSteps() > 0)
+        difference = "the board's flash holds no steps";
+    platform_.messages.information(
+        "Program", difference ? "Verify Failed! First difference: " + *difference + "."
+                              : "Data Flash Verified! The board holds exactly these sequences.");
+    verifiedStore_.reset();
+}
+
+bool Form1::deviceBack() {
+    if (platform_.port.portOpen()) return portSelection_.lostDeviceBack();
+    // Opened again as after a choice: the board starts without PC control (nothing is sent, the port is
+    // closed).
+    CWButtonMainOnOff.setValue(false);
+    const bool done = portSelection_.lostDeviceBack();
+    if (platform_.port.portOpen()) {
+        transfer.openedAt = platform_.pump.now();
+        const int entry = ComboPort.listIndex();
+        Echo.setText((entry >= 0 ? ComboPort.item(entry).text : std::string("The port")) +
+                     " opened again: " + platform_.port.deviceFor(platform_.port.commPort()));
+    }
+    return done;
 }
 
 void Form1::togglePanel(MenuItem& item, std::initializer_list<Frame*> panels) {

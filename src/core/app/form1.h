@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/held_messages.h"
 #include "app/unsaved_work.h"
 #include "app/version.h"
 #include "chart/sequence_chart.h"
@@ -103,6 +104,16 @@ public:
     // Loads a file chosen outside "Load Buffer" (the command line, a drop, Recent
     // Files) as "Load Buffer" loads the one its dialog chose; says whether it did.
     bool LoadFile(const std::string& path);
+    // LoadFile for the file named at start, which says so when the unsaved
+    // work it would replace is kept instead.
+    bool LoadStartFile(const std::string& path);
+    // False when unsaved changes are neither saved nor in the autosave (its last write failed).
+    bool unsavedWorkKept() const;
+    // After "Connection Lost!" the skin watches for the device to come back, where
+    // it can (says whether it will), and calls deviceBack() when it is there again.
+    std::function<bool(const std::string& device)> onWatchForDevice;
+    // Opens the lost device again as choosing its entry did; true once there is nothing left to watch for.
+    bool deviceBack();
     // A file was loaded or saved, under the path it was chosen by.
     std::function<void(const std::string& path)> onFileUsed;
 
@@ -138,6 +149,8 @@ public:
     MenuItem Emu{"Real Emulator"};
     MenuItem Serial{"Advanced Debug Informations"};
     MenuItem Resetting{"Reset"};
+    // Checkable; the skin remembers it between runs.
+    MenuItem VerifyAfterProgramming{"Verify After Programming"};
     MenuItem SeqChart{"Sequence Chart"};
 
     Label Label2{"Serial Comm Port:"};
@@ -208,6 +221,7 @@ public:
 
 private:
     Platform& platform_;
+    HeldMessages flashMessages_{platform_.messages};
     BoardLink link_{platform_.port, transfer};
     EditorControls editorControls_{ListSequence, CWSlide1,    Text1,         CWNumEditTimeStep, LabelStep,
                                    LabelSeq,     LabelSeqEmu, CommandOffset, LabelOffset};
@@ -244,22 +258,23 @@ private:
                                  sequenceTransfer_,  breakpoints_,
                                  stepEntry_,         platform_.clipboard,
                                  platform_.messages, platform_.regional};
-    UnsavedWork unsavedWork_{
-        window,
-        history_,
-        {platform_.autosave, platform_.autosaveTimer, platform_.questions, platform_.regional},
-        {[this] { return autosaveContents(); }, [this] { return saveBuffer(); },
-         [this](const SequenceStore& store) { restoreAutosave(store); }}};
+    UnsavedWork unsavedWork_{window,
+                             history_,
+                             {platform_.autosave, platform_.autosaveTimer, platform_.questions,
+                              platform_.regional, platform_.messages},
+                             {[this] { return autosaveContents(); }, [this] { return saveBuffer(); },
+                              [this](const SequenceStore& store) { restoreAutosave(store); }}};
     FlashTransfers flash_{
         {CommandFlash, CommandRead, CommandErase, Command1, ProgressBarFlash, Echo, senders()},
         data,
         transfer,
-        {link_, boardWait_, platform_.port, platform_.messages},
+        {link_, boardWait_, platform_.port, flashMessages_},
         {[this] {
              sequenceTransfer_.ListToBuffer();
              sequenceTransfer_.BufferToData();
          },
-         [this](const SequenceStore& store, const SequenceTable& table) { storeReadBack(store, table); }}};
+         [this](const SequenceStore& store, const SequenceTable& table) { storeReadBack(store, table); },
+         [this] { return programmedDetails(); }}};
     PcEmulator pcEmulator_{
         {CWButtonEmuPC, CWButtonRealEmu, ListSequence},
         data,
@@ -282,6 +297,12 @@ private:
     void clampShown(int sequence);
     void refusePlay(Toggle& toggle);
     bool refusingPlay_ = false;
+    // After "Data Flash Programmed!": what the board rounds, for the message's details.
+    std::string programmedDetails() const;
+    // Reads the flash back and says whether it holds what was sent; the user's sequences stay.
+    void verifyFlash();
+    bool verifying_ = false;
+    std::optional<SequenceStore> verifiedStore_;
     void endProgram();
     // The controls that send to the board outside the transfers.
     std::vector<Control*> senders();
@@ -292,6 +313,7 @@ private:
 
     bool ended_ = false;
     bool endAfterTransfer_ = false;
+    bool loadDeclined_ = false;
     void dialogInterpClosed();
     std::unique_ptr<DialogInterp> dialogInterp_;
     // "OK" closes the dialog from inside its own handler, so the closed

@@ -15,9 +15,8 @@ void Form1::wireEdits() {
     recorded(CommandClearAll.onClick, "Clear All");
     SaveBuffer.onClick = [this] { saveBuffer(); };
     LoadBuffer.onClick = [this] {
-        bool loaded = false;
-        history_.record("Load Buffer", [&] { loaded = sequenceFiles_.LoadBuffer_Click(); });
-        if (loaded) unsavedWork_.loaded();
+        // A cancel changes nothing, not even the breakpoints.
+        if (const auto path = sequenceFiles_.chooseFileToLoad()) LoadFile(*path);
     };
 
     // While the interpolation dialog is open the window takes no input.
@@ -62,10 +61,26 @@ void Form1::editMenuChanged() {
 }
 
 bool Form1::LoadFile(const std::string& path) {
-    bool loaded = false;
-    history_.record("Load Buffer", [&] { loaded = sequenceFiles_.loadFile(path); });
-    if (loaded) unsavedWork_.loaded();
-    return loaded;
+    loadDeclined_ = false;
+    // A file that fails changes nothing, so only a good one asks about what it replaces.
+    const auto store = sequenceFiles_.readFile(path);
+    if (!store) return false;
+    if (!unsavedWork_.confirmReplace()) {
+        loadDeclined_ = true;
+        return false;
+    }
+    history_.record("Load Buffer", [&] { sequenceFiles_.showLoaded(*store, path); });
+    unsavedWork_.loaded();
+    return true;
+}
+
+bool Form1::LoadStartFile(const std::string& path) {
+    if (LoadFile(path)) return true;
+    // Nobody chose to load it just now, so not loading it is said.
+    if (loadDeclined_)
+        platform_.messages.informationWithDetails("Load", "Data Not Loaded! The unsaved sequences are kept.",
+                                                  path);
+    return false;
 }
 
 bool Form1::saveBuffer() {
@@ -80,8 +95,15 @@ void Form1::replaceStore(const SequenceStore& store) {
 }
 
 void Form1::storeReadBack(const SequenceStore& store, const SequenceTable& table) {
+    // A read that verifies programming leaves the user's sequences as they are.
+    if (verifying_) {
+        verifiedStore_ = store;
+        return;
+    }
     history_.record("Read Seq.", [&] { navigation_.replaceStore(store, &table); });
     unsavedWork_.loaded();
+    // The sequences come from the board now, not from the file.
+    window.setFilePath({});
 }
 
 std::string Form1::autosaveContents() const { return writeSequenceFile(sequenceTransfer_.storeAsShown()); }
@@ -89,6 +111,7 @@ std::string Form1::autosaveContents() const { return writeSequenceFile(sequenceT
 // What is restored is still not saved anywhere but in the autosave.
 void Form1::restoreAutosave(const SequenceStore& store) {
     history_.record("Restore", [&] { navigation_.replaceStore(store); });
+    window.setFilePath({});
 }
 
 bool Form1::confirmClose() {
@@ -100,5 +123,7 @@ bool Form1::confirmClose() {
     }
     return unsavedWork_.confirmClose();
 }
+
+bool Form1::unsavedWorkKept() const { return !unsavedWork_.unsaved() || unsavedWork_.kept(); }
 
 }  // namespace tolvane

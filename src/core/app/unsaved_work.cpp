@@ -1,6 +1,7 @@
 #include "app/unsaved_work.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "files/sequence_file.h"
@@ -11,7 +12,13 @@ UnsavedWork::UnsavedWork(Window& window, EditHistory& history, Services services
     : window_(window), history_(history), io_(services), hooks_(std::move(hooks)) {
     io_.timer.setInterval(kAutosaveIntervalMs);
     io_.timer.onTick = [this] {
-        autosaveNow();
+        if (!autosaveNow() && !failureSaid_) {
+            failureSaid_ = true;
+            std::string why = io_.store.lastError();
+            io_.messages.notice("Save", "Unsaved sequences cannot be kept in " + io_.store.folder() +
+                                            (why.empty() ? std::string("!") : ": " + why + "!") +
+                                            " The autosave is tried again in two minutes.");
+        }
         // The next one counts from this one, so a tick that comes late (after a
         // suspend) is not followed by a burst of ticks catching up.
         io_.timer.start();
@@ -41,8 +48,26 @@ void UnsavedWork::saved() {
 void UnsavedWork::loaded() { history_.markSaved(); }
 
 bool UnsavedWork::autosaveNow() {
-    if (!unsaved() || discarded_) return true;
-    return io_.store.write(hooks_.contents());
+    if (!unsaved() || discarded_) {
+        kept_ = true;
+        return true;
+    }
+    kept_ = io_.store.write(hooks_.contents());
+    if (kept_) failureSaid_ = false;
+    return kept_;
+}
+
+bool UnsavedWork::confirmReplace() {
+    if (!unsaved()) return true;
+    switch (io_.questions.askSave("Load", "Unsaved sequences! Save them before loading others?")) {
+        case Questions::SaveChoice::Save:
+            return hooks_.save();
+        case Questions::SaveChoice::Discard:
+            return true;
+        case Questions::SaveChoice::Cancel:
+            break;
+    }
+    return false;
 }
 
 bool UnsavedWork::confirmClose() {
@@ -67,15 +92,19 @@ bool UnsavedWork::confirmClose() {
 }
 
 void UnsavedWork::offerAutosave() {
-    const auto bytes = io_.store.read();
-    if (!bytes) return;
-    const auto store = readSequenceFile(*bytes, io_.regional.decimalSeparator());
-    // An autosave that cannot be read offers nothing; it stays until it is replaced.
-    if (!store) return;
-    // Declined, it stays until this run keeps its own changes there or ends as it should.
-    if (!io_.questions.askYesNo("Load", "Restore unsaved sequences from " + io_.store.location() + "?"))
+    for (const AutosaveStore::Left& left : io_.store.left()) {
+        const auto store = readSequenceFile(left.bytes, io_.regional.decimalSeparator());
+        // An autosave that cannot be read offers nothing; it stays until it is replaced.
+        if (!store) continue;
+        // Declined, it stays until this run keeps its own changes there or ends as it should.
+        if (!io_.questions.askYesNo("Load", "Restore unsaved sequences from " + left.location + "?"))
+            continue;
+        hooks_.restore(*store);
+        // Another copy's work is this run's now: kept in this run's slot, then gone from that one.
+        if (left.location != io_.store.location() && autosaveNow()) io_.store.forget(left.location);
+        // One editor takes one restore; the others stay for a later start.
         return;
-    hooks_.restore(*store);
+    }
 }
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/autosave_store.h"
+#include "controls/message_boxes.h"
 #include "controls/periodic_timer.h"
 #include "controls/questions.h"
 #include "controls/regional_settings.h"
@@ -27,6 +28,7 @@ public:
         PeriodicTimer& timer;
         Questions& questions;
         RegionalSettings& regional;
+        MessageBoxes& messages;
     };
     struct Hooks {
         // The sequences as the editor shows them, as a sequence file.
@@ -56,6 +58,11 @@ public:
     // Before the program ends by the user's wish: asks what becomes of unsaved
     // changes. False when the program is to run on.
     bool confirmClose();
+    // Before a load replaces unsaved changes: asks as closing does. False when
+    // they are to stay; after Discard they stay in the autosave until the end.
+    bool confirmReplace();
+    // False after an autosave that could not be written, until one is.
+    bool kept() const { return kept_; }
     // At start: offers what an earlier run left unsaved.
     void offerAutosave();
 
@@ -65,6 +72,9 @@ private:
     Services io_;
     Hooks hooks_;
     bool discarded_ = false;
+    bool kept_ = true;
+    // A failing autosave is said once, not at every retry.
+    bool failureSaid_ = false;
 };
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "chart/chart_texts.h"
 
 #include "editor/editor_controls.h"
+#include "link/flash_image.h"
 #include "model/numbers.h"
 #include "model/step_line.h"
 
@@ -34,7 +35,11 @@ StepInfo stepInfo(const ChartStep& step, int number, std::string_view decimalSep
     StepInfo info;
     info.heading = kStepCaption + std::to_string(number);
     info.rows.emplace_back("Start", secondsText(static_cast<double>(step.startMs), decimalSeparator) + " s");
-    info.rows.emplace_back("Step Duration", std::to_string(step.durationMs) + std::string(kMsSuffix));
+    std::string duration = std::to_string(step.durationMs) + std::string(kMsSuffix);
+    // A time the board cannot hold exactly is played otherwise; the file keeps it as typed.
+    if (const std::int32_t played = storedDuration(step.durationMs); played != step.durationMs)
+        duration += " (the board plays " + std::to_string(played) + std::string(kMsSuffix) + ")";
+    info.rows.emplace_back("Step Duration", duration);
     for (int c = 0; c < kChannels; ++c)
         info.rows.emplace_back(channelName(c), angleText(step.positions[c], decimalSeparator) +
                                                    std::string(kDegreeSuffix) + "  (" +

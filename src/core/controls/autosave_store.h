@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -16,6 +17,23 @@ public:
     // Replaces the content whole or not at all; false when it could not.
     virtual bool write(const std::string& bytes) = 0;
     virtual void remove() = 0;
+    // Why the last write failed, where known.
+    virtual std::string lastError() const { return {}; }
+    // The folder the autosave is kept in, named when it cannot be written.
+    virtual std::string folder() const { return location(); }
+
+    // What was left for this start: this slot's content first, then that of
+    // every copy of the program that is no longer running.
+    struct Left {
+        std::string location;
+        std::string bytes;
+    };
+    virtual std::vector<Left> left() {
+        if (auto bytes = read()) return {{location(), std::move(*bytes)}};
+        return {};
+    }
+    // Removes another copy's autosave once its work is kept in this slot.
+    virtual void forget(const std::string& location) { (void)location; }
 };
 
 }  // namespace tolvane

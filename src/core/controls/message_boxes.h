@@ -16,6 +16,9 @@ public:
         (void)details;
         information(title, text);
     }
+    // Said without waiting for OK, for news that must not hold up what runs
+    // (a timer's work); without a way to show it so, the box.
+    virtual void notice(const std::string& title, const std::string& text) { information(title, text); }
 };
 
 }  // namespace tolvane

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "controls/control.h"
 
 namespace tolvane {
@@ -21,8 +24,17 @@ public:
         notify();
     }
 
+    // The file the shown work comes from or went to; empty for none.
+    const std::string& filePath() const { return filePath_; }
+    void setFilePath(std::string path) {
+        if (path == filePath_) return;
+        filePath_ = std::move(path);
+        notify();
+    }
+
 private:
     Marks marks_;
+    std::string filePath_;
     bool modified_ = false;
 };
 

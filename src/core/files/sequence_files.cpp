@@ -1,5 +1,6 @@
 #include "files/sequence_files.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ namespace tolvane {
 namespace {
 
 constexpr const char* kFilter = "Data Files (*.dat)|*.dat|Text Files(*.txt)|*.txt|All Files (*.*)|*.*";
+constexpr const char* kMissing = "File Not Found! Data Not Loaded!";
+constexpr const char* kUnreadable = "File Not Readable! Data Not Loaded!";
 
 }  // namespace
 
@@ -37,23 +40,38 @@ bool SequenceFiles::SaveBuffer_Click() {
 }
 
 bool SequenceFiles::LoadBuffer_Click() {
-    FileDialogRequest request;
-    request.filter = kFilter;
-    request.hideReadOnly = true;
     // A cancel changes nothing, not even the breakpoints.
-    const auto path = CommonDialog1.showOpen(request);
+    const auto path = chooseFileToLoad();
     if (!path) return false;
     return loadFile(*path);
 }
 
+std::optional<std::string> SequenceFiles::chooseFileToLoad() {
+    FileDialogRequest request;
+    request.filter = kFilter;
+    request.hideReadOnly = true;
+    return CommonDialog1.showOpen(request);
+}
+
 bool SequenceFiles::loadFile(const std::string& path) {
+    const auto loaded = readFile(path);
+    if (!loaded) return false;
+    showLoaded(*loaded, path);
+    return true;
+}
+
+std::optional<SequenceStore> SequenceFiles::readFile(const std::string& path) {
     std::optional<SequenceStore> loaded;
+    // Malformed is the one failure of a file that is there and can be read.
+    const char* headline = "Format Error! Data Not Loaded!";
     // Where it went wrong, as tolvane-cli check says it.
     std::string details;
     try {
         RegularFileReader file;
         if (const FileResult opened = file.open(path); !opened.ok) {
             details = path + ": cannot be read: " + opened.error;
+            std::error_code ec;
+            headline = std::filesystem::exists(std::filesystem::status(path, ec)) ? kUnreadable : kMissing;
         } else {
             SequenceFileError error;
             const ByteSource chunks = [&](std::string& append) { return file.readChunk(append); };
@@ -62,6 +80,7 @@ bool SequenceFiles::loadFile(const std::string& path) {
             if (!file.error().empty()) {
                 loaded.reset();
                 details = path + ": cannot be read: " + file.error();
+                headline = kUnreadable;
             } else if (!loaded) {
                 details = path + ":" + std::to_string(error.line) + ": expected " + error.expected;
             }
@@ -70,14 +89,14 @@ bool SequenceFiles::loadFile(const std::string& path) {
         loaded.reset();
         details = path + ": " + e.what();
     }
-    if (!loaded) {
-        messages_.informationWithDetails(texts::kLoad, texts::kFormatError, details);
-        return false;
-    }
-    navigation_.replaceStore(*loaded);
+    if (!loaded) messages_.informationWithDetails(texts::kLoad, headline, details);
+    return loaded;
+}
+
+void SequenceFiles::showLoaded(const SequenceStore& store, const std::string& path) {
+    navigation_.replaceStore(store);
     messages_.information(texts::kLoad, texts::kDataLoaded);
     if (onFileUsed) onFileUsed(path);
-    return true;
 }
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "controls/file_dialog.h"
@@ -35,6 +36,12 @@ public:
     // What "Load Buffer" does with the file its dialog chose, for a file chosen
     // elsewhere (the command line, a drop, Recent Files); says whether it loaded.
     bool loadFile(const std::string& path);
+    // The two halves of loadFile, so that what the load would replace can be
+    // asked about once the file is known to be good.
+    std::optional<std::string> chooseFileToLoad();
+    // Says what went wrong itself; nothing when the file is no sequence file.
+    std::optional<SequenceStore> readFile(const std::string& path);
+    void showLoaded(const SequenceStore& store, const std::string& path);
 
     // A file was loaded or saved, with the path it was chosen by.
     std::function<void(const std::string& path)> onFileUsed;

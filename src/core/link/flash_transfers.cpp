@@ -309,7 +309,11 @@ TransferOutcome FlashTransfers::program() {
     ui_.ProgressBarFlash.setVisible(false);
     if (end == WaitEnd::Reply) {
         ui_.Command1.setEnabled(false);
-        tell(texts::kDataFlashProgrammed);
+        const std::string details = hooks_.programmedDetails ? hooks_.programmedDetails() : std::string();
+        if (details.empty())
+            tell(texts::kDataFlashProgrammed);
+        else
+            io_.messages.informationWithDetails(texts::kProgram, texts::kDataFlashProgrammed, details);
         return TransferOutcome::Programmed;
     }
     return endedEarly(end, texts::kOperationAborted + abortedAt, kMayBePartlyWritten);

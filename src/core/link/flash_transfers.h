@@ -49,6 +49,8 @@ public:
         std::function<void()> storeShownSequence;
         // Puts a store read from the board in place of the user's, with the table it came with.
         std::function<void(const SequenceStore&, const SequenceTable&)> replaceStore;
+        // Details for "Data Flash Programmed!" (what the board rounds); empty for none.
+        std::function<std::string()> programmedDetails;
     };
 
     FlashTransfers(Controls ui, SequenceData& data, TransferState& transfer, Services services, Hooks hooks)

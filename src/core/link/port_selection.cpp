@@ -59,7 +59,28 @@ void PortSelection::linkLost() {
     ComboPort.setEnabled(true);
     std::string text = "Connection Lost! " + entryName();
     if (!openDevice_.empty()) text += " (" + openDevice_ + ")";
-    messages_.information(kTitle, text + " is no longer available; choose the port again once it is back.");
+    const bool watched = !openDevice_.empty() && watchFor && watchFor(openDevice_);
+    lostEntry_ = watched ? ComboPort.listIndex() : -1;
+    messages_.information(
+        kTitle, text + (watched ? " is no longer available; it is opened again once it is back."
+                                : " is no longer available; choose the port again once it is back."));
+}
+
+bool PortSelection::lostDeviceBack() {
+    // The user chose another entry meanwhile, or it is open again already.
+    if (lostEntry_ < 0 || ComboPort.listIndex() != lostEntry_ || MSComm1.portOpen() || !ComboPort.enabled()) {
+        lostEntry_ = -1;
+        return true;
+    }
+    MSComm1.setCommPort(static_cast<std::int16_t>(ComboPort.item(lostEntry_).data));
+    OpenCommPort();
+    // Not ready yet (its permissions may come a moment later): tried again at the next look.
+    if (!MSComm1.portOpen()) return false;
+    openDevice_ = MSComm1.deviceFor(MSComm1.commPort());
+    ComboPort.setItemToolTip(lostEntry_, openDevice_ + ": opened again after the connection was lost");
+    ComboPort.setEnabled(false);
+    lostEntry_ = -1;
+    return true;
 }
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "controls/combo_box.h"
@@ -22,6 +23,12 @@ public:
     void ComboPort_DropDown();
     // The open port failed under us.
     void linkLost();
+    // After a loss, the lost device is there again: opens it as its entry did.
+    // True once nothing is left to watch for (it is open, or the user chose otherwise).
+    bool lostDeviceBack();
+
+    // Asked at a loss to watch for the device's return; says whether it will.
+    std::function<bool(const std::string& device)> watchFor;
 
     // A whole read reply fits, not only 20000 bytes.
     static constexpr int kInBufferSize = board::kReadHeaderBytes + kFlashBytes;
@@ -34,6 +41,8 @@ private:
     SerialPort& MSComm1;
     MessageBoxes& messages_;
     std::string openDevice_;
+    // The entry whose device was lost, while it is watched for; -1 for none.
+    int lostEntry_ = -1;
 };
 
 }  // namespace tolvane
