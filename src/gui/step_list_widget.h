@@ -30,6 +30,8 @@ protected:
 private:
     void apply(ListBox::Change change, int index);
     void showSelection();
+    // Hands Qt's selection, changed by the user, to the model.
+    void takeSelection();
     void measureColumns();
 
     ListBox& model_;
