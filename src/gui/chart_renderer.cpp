@@ -67,6 +67,9 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
 
     const auto& steps = t.steps();
+    // What moves with the view stays inside the plot's width.
+    const QRect band(plot.left(), 0, plot.width(), size.height());
+    p.setClipRect(band);
     for (int i = 1; i < t.count(); i += 2) {
         const auto span = g.columnSpan(i);
         p.fillRect(QRect(px(span.left), plot.top(), px(span.right) - px(span.left), plot.height()),
@@ -74,6 +77,7 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     }
 
     const std::string sep = chart_.decimalSeparator();
+    p.setClipping(false);
     p.setPen(kGrid);
     for (int pos : ChartGeometry::kPositionTicks)
         p.drawLine(plot.left(), px(g.yOf(pos)), plot.right(), px(g.yOf(pos)));
@@ -100,12 +104,14 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
                    QString::number(angle) + QStringLiteral(" \u00B0"));
     }
     const int tickTop = plot.bottom() + 1;
+    p.setClipRect(band.adjusted(-40, 0, 40, 0));
     for (std::int64_t ms : ticks) {
         const int x = px(g.xOf(static_cast<double>(ms)));
         p.drawLine(x, tickTop, x, tickTop + kTick);
         p.drawText(QRect(x - 60, tickTop + kTick + 2, 120, h), Qt::AlignHCenter | Qt::AlignTop,
                    qs(secondsText(static_cast<double>(ms), sep)));
     }
+    p.setClipping(false);
     p.drawText(QRect(plot.left(), size.height() - h - 4, plot.width(), h), Qt::AlignCenter, kTimeAxisLabel);
     p.save();
     p.translate(2, plot.center().y());
@@ -119,6 +125,7 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
                QString::fromUtf8(kAngleAxisLabel));
     p.restore();
 
+    p.setClipRect(band);
     const int labelWidth = fm.horizontalAdvance(QStringLiteral("255")) + 6;
     for (int i : g.labelledColumns(labelWidth)) {
         const auto span = g.columnSpan(i);
@@ -145,6 +152,7 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
         p.setBrush(Qt::NoBrush);
     }
 
+    p.setClipping(false);
     if (t.empty()) {
         const QString hint = qs(emptyHint());
         QRect box =
@@ -163,6 +171,8 @@ void ChartRenderer::paintLines(QPainter& p, const ChartGeometry& g, const ChartT
     // rectangles, its dashes cut by hand: many times quicker than stroking.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
+    const PlotArea& a = g.area();
+    p.setClipRect(QRect(px(a.left), px(a.top) - kLineWidth, px(a.width), px(a.height) + 2 * kLineWidth));
     const auto& steps = t.steps();
     const int n = t.count();
     std::vector<int> xs(n + 1);
@@ -224,7 +234,8 @@ QRect ChartRenderer::columnRect(const ChartGeometry& g, int step) const {
     if (span.right <= span.left) return {};
     const PlotArea& a = g.area();
     const int left = px(span.left);
-    return QRect(left, px(a.top), std::max(1, px(span.right) - left), px(a.height));
+    const QRect plot(px(a.left), px(a.top), px(a.width), px(a.height));
+    return QRect(left, px(a.top), std::max(1, px(span.right) - left), px(a.height)).intersected(plot);
 }
 
 void ChartRenderer::paintSelection(QPainter& p, const ChartGeometry& g, int step) const {

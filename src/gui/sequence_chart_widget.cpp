@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "chart/chart_texts.h"
@@ -23,6 +24,9 @@ SequenceChartWidget::SequenceChartWidget(SequenceChart& chart, QWidget* parent)
     setAccessibleName(QString::fromUtf8(kChartTitle));
     frames_.setTimerType(Qt::PreciseTimer);
     connect(&frames_, &QTimer::timeout, this, [this] { advancePlayhead(); });
+    followLater_.setSingleShot(true);
+    followLater_.setInterval(0);
+    connect(&followLater_, &QTimer::timeout, this, [this] { chart_.keepInView(chart_.selected()); });
 }
 
 SequenceChartWidget::~SequenceChartWidget() = default;
@@ -31,14 +35,16 @@ void SequenceChartWidget::chartChanged(SequenceChart::Change change) {
     switch (change) {
         case SequenceChart::Change::Steps:
         case SequenceChart::Change::Legend:
+        case SequenceChart::Change::View:
             markStepsChanged();
             break;
         case SequenceChart::Change::Selection:
             if (isVisible() && !stale_) {
                 const ChartGeometry g = chartGeometry();
-                update(renderer_.columnRect(g, shownSelection_));
-                update(renderer_.columnRect(g, chart_.selected()));
+                for (int i : shownSelection_) update(renderer_.columnRect(g, i));
+                for (int i : chart_.selectedSteps()) update(renderer_.columnRect(g, i));
             }
+            if (view_.zoom > 1) followLater_.start();
             // The playhead runs through the selected step.
             advancePlayhead();
             break;
@@ -91,6 +97,7 @@ void SequenceChartWidget::updateAnimation() {
 
 void SequenceChartWidget::redrawAll() {
     timeline_ = chart_.timeline();
+    view_ = chart_.view();
     plotArea_ = renderer_.plotArea(size());
     stale_ = false;
     const qreal ratio = devicePixelRatioF();
@@ -126,9 +133,9 @@ void SequenceChartWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawPixmap(0, 0, background_);
     const ChartGeometry g = chartGeometry();
-    shownSelection_ = chart_.selected();
-    if (shownSelection_ >= 0 && shownSelection_ < timeline_.count())
-        renderer_.paintSelection(p, g, shownSelection_);
+    shownSelection_ = chart_.selectedSteps();
+    for (int i : shownSelection_)
+        if (i < timeline_.count()) renderer_.paintSelection(p, g, i);
     p.drawPixmap(0, 0, lines_);
     if (playheadX_) renderer_.paintPlayhead(p, g, *playheadX_);
 }
@@ -160,6 +167,8 @@ void SequenceChartWidget::changeEvent(QEvent* event) {
 int SequenceChartWidget::columnAt(QPoint at) const {
     // The numbers above a column belong to it too.
     if (at.y() < 0 || at.y() > plotArea_.top + plotArea_.height) return -1;
+    const PlotArea& a = plotArea_;
+    if (at.x() < a.left || at.x() >= a.left + a.width) return -1;
     return chartGeometry().columnAt(at.x());
 }
 
@@ -188,7 +197,30 @@ bool SequenceChartWidget::event(QEvent* event) {
 void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    chart_.clickStep(columnAt(event->position().toPoint()));
+    const int step = columnAt(event->position().toPoint());
+    const auto keys = event->modifiers();
+    if (keys & Qt::ShiftModifier)
+        chart_.selectStep(step, SequenceChart::Pick::Range);
+    else if (keys & Qt::ControlModifier)
+        chart_.selectStep(step, SequenceChart::Pick::Toggle);
+    else
+        chart_.clickStep(step);
+}
+
+// The wheel scrolls through time, with Ctrl it zooms about the pointer.
+void SequenceChartWidget::wheelEvent(QWheelEvent* event) {
+    const QPoint turn = event->angleDelta();
+    const int delta = turn.y() != 0 ? turn.y() : turn.x();
+    if (delta == 0 || stale_) return QWidget::wheelEvent(event);
+    const ChartGeometry g = chartGeometry();
+    const double notches = delta / 120.0;
+    if (event->modifiers() & Qt::ControlModifier) {
+        chart_.zoomBy(std::pow(1.25, notches), g.msAt(event->position().x()));
+    } else {
+        const double span = view_.spanMs(timeline_.totalMs());
+        chart_.scrollTo(view_.startMs - notches * span / 8);
+    }
+    event->accept();
 }
 
 void SequenceChartWidget::mouseDoubleClickEvent(QMouseEvent* event) {

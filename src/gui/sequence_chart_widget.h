@@ -26,7 +26,7 @@ public:
 
     // The steps as last drawn, and where: for tests and the window's texts.
     const ChartTimeline& shownTimeline() const { return timeline_; }
-    ChartGeometry chartGeometry() const { return ChartGeometry(timeline_, plotArea_); }
+    ChartGeometry chartGeometry() const { return ChartGeometry(timeline_, plotArea_, view_); }
     std::optional<int> shownPlayheadX() const { return playheadX_; }
     bool animating() const { return frames_.isActive(); }
 
@@ -50,6 +50,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void markStepsChanged();
@@ -63,10 +64,13 @@ private:
     ChartTimeline timeline_;
     // Worked out with the pictures, as it changes only with the size and the font.
     PlotArea plotArea_;
+    ChartView view_;
     bool stale_ = true;
     QPixmap background_;
     QPixmap lines_;
-    int shownSelection_ = -1;
+    std::vector<int> shownSelection_;
+    // The selected step is brought into sight once the command that chose it has ended.
+    QTimer followLater_;
     std::optional<int> playheadX_;
     QTimer frames_;
 };

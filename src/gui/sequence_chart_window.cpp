@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSvgGenerator>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "chart/chart_texts.h"
 #include "editor/editor_controls.h"
@@ -32,7 +35,15 @@ SequenceChartWindow::SequenceChartWindow(SequenceChart& chart, QWidget* parent)
     layout->setSpacing(4);
     layout->addWidget(buildHeader(client));
     layout->addWidget(plot_, 1);
+    scroll_ = new QScrollBar(Qt::Horizontal, client);
+    scroll_->setObjectName(QStringLiteral("ChartScroll"));
+    scroll_->setAccessibleName(QString::fromUtf8(kTimeScrollName));
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int ms) {
+        if (chart_.view().startMs != ms) chart_.scrollTo(ms);
+    });
+    layout->addWidget(scroll_);
     layout->addWidget(buildLegend(client));
+    buildToolBar();
     resize(1016, 500);
 
     textsLater_.setSingleShot(true);
@@ -54,6 +65,42 @@ SequenceChartWindow::SequenceChartWindow(SequenceChart& chart, QWidget* parent)
     setWindowTitle(qs(chart_.window.caption()));
     refreshTexts();
     refreshLegend();
+    refreshScroll();
+}
+
+void SequenceChartWindow::buildToolBar() {
+    toolBar_ = addToolBar(QString::fromUtf8(kChartTitle));
+    toolBar_->setObjectName(QStringLiteral("ChartToolBar"));
+    toolBar_->setMovable(false);
+    // Its keys work wherever the focus is in the chart, docked or not, and nowhere else.
+    auto add = [this](const char* caption, const char* name, QList<QKeySequence> keys, auto run) {
+        auto* action = toolBar_->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(action->text(), keys.front().toString(QKeySequence::NativeText)));
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+        return action;
+    };
+    add(kZoomInCaption, "ZoomIn",
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        [this] { chart_.zoomIn(); });
+    add(kZoomOutCaption, "ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { chart_.zoomOut(); });
+    add(kFitCaption, "Fit", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { chart_.fit(); });
+}
+
+void SequenceChartWindow::refreshScroll() {
+    const ChartView v = chart_.view();
+    const std::int64_t total = chart_.timeline().totalMs();
+    const double span = v.spanMs(total);
+    QSignalBlocker block(scroll_);
+    scroll_->setRange(0, static_cast<int>(std::lround(static_cast<double>(total) - span)));
+    scroll_->setPageStep(std::max(1, static_cast<int>(std::lround(span))));
+    scroll_->setSingleStep(std::max(1, static_cast<int>(std::lround(span / 8))));
+    scroll_->setValue(static_cast<int>(std::lround(v.startMs)));
+    scroll_->setEnabled(v.zoom > 1);
 }
 
 SequenceChartWindow::~SequenceChartWindow() {
@@ -131,6 +178,9 @@ void SequenceChartWindow::chartChanged(SequenceChart::Change change) {
         case SequenceChart::Change::Board:
             if (isVisible()) textsLater_.start();
             break;
+        case SequenceChart::Change::View:
+            refreshScroll();
+            break;
         case SequenceChart::Change::Legend:
             refreshLegend();
             break;
@@ -145,6 +195,7 @@ void SequenceChartWindow::refreshTexts() {
     const std::string sep = chart_.decimalSeparator();
     sequence_->setText(qs(kSequenceCaption + std::to_string(chart_.sequence())));
     steps_->setText(qs(stepCountCaption(t.count())));
+    refreshScroll();
     length_->setText(qs(lengthCaption(t.totalMs(), sep)));
     const auto board = chart_.boardSequence();
     board_->setVisible(board.has_value());

@@ -7,9 +7,12 @@
 #include "chart/sequence_chart.h"
 #include "model/constants.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollBar;
+class QToolBar;
 
 namespace tolvane::gui {
 
@@ -25,6 +28,8 @@ public:
 
     SequenceChartWidget* plot() const { return plot_; }
     QCheckBox* legendItem(int channel) const { return legend_.at(channel); }
+    QScrollBar* timeScroll() const { return scroll_; }
+    QToolBar* toolBar() const { return toolBar_; }
 
     // Draws the chart into the file, which is replaced only once it is written whole.
     bool writeImage(const QString& path, ImageFormat format);
@@ -36,6 +41,8 @@ protected:
 private:
     QWidget* buildHeader(QWidget* client);
     QWidget* buildLegend(QWidget* client);
+    void buildToolBar();
+    void refreshScroll();
     void chartChanged(SequenceChart::Change change);
     void refreshTexts();
     void refreshLegend();
@@ -48,6 +55,8 @@ private:
     QLabel* board_ = nullptr;
     QPushButton* save_ = nullptr;
     std::array<QCheckBox*, kChannels> legend_{};
+    QScrollBar* scroll_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     // The texts are read once the command that changed the steps has ended.
     QTimer textsLater_;
     bool closing_ = false;

@@ -13,8 +13,11 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -209,6 +212,51 @@ TEST_F(ChartWindowTest, ClickSelectsAColumnsStepAndDoubleClickShowsIt) {
     EXPECT_EQ(f().ListSequence.ListIndex(), 2);
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() - 2, plot->height() / 2));
     EXPECT_EQ(f().ListSequence.ListIndex(), 2) << "beside the steps";
+}
+
+TEST_F(ChartWindowTest, ZoomScrollAndFitFromTheWheelTheKeysAndTheScrollBar) {
+    addSteps(40);
+    open();
+    QScrollBar* scroll = chartWindow->timeScroll();
+    EXPECT_FALSE(scroll->isEnabled()) << "all in sight";
+    const QPoint at = centreOf(10);
+    const double msThere = plot->chartGeometry().msAt(at.x());
+    QWheelEvent zoom(at, plot->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot, &zoom);
+    settle();
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 1.25 * 1.25);
+    EXPECT_NEAR(plot->chartGeometry().msAt(at.x()), msThere, 1e-6) << "the time under the pointer stays";
+    EXPECT_TRUE(scroll->isEnabled());
+    EXPECT_EQ(scroll->value(), static_cast<int>(std::lround(chart().view().startMs)));
+
+    QWheelEvent down(at, plot->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    const double before = chart().view().startMs;
+    QApplication::sendEvent(plot, &down);
+    settle();
+    EXPECT_GT(chart().view().startMs, before) << "the wheel scrolls on in time";
+
+    plot->setFocus();
+    QTest::keyClick(plot, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(chart().view(), ChartView{});
+    QTest::keyClick(plot, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(plot, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 4);
+    QTest::keyClick(plot, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 2);
+    scroll->setValue(scroll->maximum());
+    EXPECT_DOUBLE_EQ(chart().view().startMs, 10000);
+    settle();
+    EXPECT_EQ(plot->chartGeometry().columnAt(plot->chartGeometry().area().left + 1), 20);
+
+    // A step chosen in the list comes into sight.
+    f().ListSequence.setListIndex(3);
+    settle();
+    EXPECT_LE(chart().view().startMs, 1500);
+    EXPECT_EQ(plot->chartGeometry().view(), chart().view());
+    for (const char* name : {"ZoomIn", "ZoomOut", "Fit"})
+        EXPECT_NE(chartWindow->toolBar()->findChild<QAction*>(name), nullptr) << name;
 }
 
 TEST_F(ChartWindowTest, HoveringAColumnTellsItsStep) {

@@ -19,6 +19,10 @@ inline constexpr const char* kAngleAxisLabel = "Angle (\u00B0)";
 inline constexpr const char* kImageFilter = "PNG Image (*.png)|*.png|SVG Image (*.svg)|*.svg";
 inline constexpr const char* kImageSaved = "Image Saved!";
 inline constexpr const char* kImageNotSaved = "Image Not Saved!";
+inline constexpr const char* kZoomInCaption = "Zoom In";
+inline constexpr const char* kZoomOutCaption = "Zoom Out";
+inline constexpr const char* kFitCaption = "Fit";
+inline constexpr const char* kTimeScrollName = "Time";
 
 // "Ch0" to "Ch11".
 std::string channelName(int channel);

@@ -62,6 +62,52 @@ std::optional<SequenceChart::Playhead> SequenceChart::playhead(double nowMs) {
     return Playhead{step, fraction};
 }
 
+ChartView SequenceChart::view() { return view_.clamped(timeline().totalMs()); }
+
+void SequenceChart::setView(ChartView view) {
+    view = view.clamped(timeline().totalMs());
+    if (view == view_) return;
+    view_ = view;
+    tell(Change::View);
+}
+
+double SequenceChart::viewCentreMs() {
+    const ChartView v = view();
+    return v.startMs + v.spanMs(timeline().totalMs()) / 2;
+}
+
+void SequenceChart::zoomBy(double factor, double anchorMs) {
+    const ChartView now = view();
+    if (factor <= 0) return;
+    ChartView next = now;
+    next.zoom = now.zoom * factor;
+    next = next.clamped(timeline().totalMs());
+    // The anchor stays at the same fraction of the plot.
+    next.startMs = anchorMs - (anchorMs - now.startMs) * now.zoom / next.zoom;
+    setView(next);
+}
+
+void SequenceChart::scrollTo(double startMs) {
+    ChartView next = view();
+    next.startMs = startMs;
+    setView(next);
+}
+
+void SequenceChart::keepInView(int step) {
+    const ChartTimeline& t = timeline();
+    if (step < 0 || step >= t.count()) return;
+    const ChartView now = view();
+    const double span = now.spanMs(t.totalMs());
+    const ChartStep& s = t.steps()[step];
+    const auto start = static_cast<double>(s.startMs);
+    const auto end = static_cast<double>(s.endMs());
+    if (start >= now.startMs && end <= now.startMs + span) return;
+    if (end - start >= span || start > now.startMs)
+        scrollTo(start);
+    else
+        scrollTo(end - span);
+}
+
 bool SequenceChart::channelShown(int channel) const {
     return channel >= 0 && channel < kChannels && shown_[channel];
 }
@@ -74,9 +120,34 @@ void SequenceChart::setChannelShown(int channel, bool shown) {
 
 void SequenceChart::clickStep(int step) {
     if (step < 0 || step >= list_.ListCount()) return;
+    anchor_ = step;
     list_.setListIndex(step);
     list_.mouseDown();
     list_.mouseUp();
+}
+
+void SequenceChart::selectStep(int step, Pick pick) {
+    if (step < 0 || step >= list_.ListCount()) return;
+    const int current = list_.ListIndex();
+    if (anchor_ < 0 || anchor_ >= list_.ListCount() || !list_.Selected(anchor_)) anchor_ = current;
+    std::vector<int> lines;
+    if (pick == Pick::Range) {
+        const int from = anchor_ < 0 ? step : anchor_;
+        for (int i = std::min(from, step); i <= std::max(from, step); ++i) lines.push_back(i);
+        list_.setSelection(step, lines);
+        return;
+    }
+    lines = list_.selectedIndices();
+    anchor_ = step;
+    if (list_.Selected(step)) {
+        std::erase(lines, step);
+        // The current line leaves last; the newest of the others takes its place.
+        if (lines.empty()) return;
+        list_.setSelection(step == current ? lines.back() : current, lines);
+        return;
+    }
+    lines.push_back(step);
+    list_.setSelection(step, lines);
 }
 
 void SequenceChart::doubleClickStep(int step) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/chart_geometry.h"
 #include "chart/chart_texts.h"
 #include "chart/chart_timeline.h"
 #include "controls/file_dialog.h"
@@ -32,7 +33,7 @@ public:
     SequenceChart(const SequenceChart&) = delete;
     SequenceChart& operator=(const SequenceChart&) = delete;
 
-    enum class Change { Steps, Selection, Playback, Board, Legend };
+    enum class Change { Steps, Selection, Playback, Board, Legend, View };
     // The view hears of each change; it reads the chart only once the
     // command that changed it has ended (the buffer follows the list then).
     std::function<void(Change)> onChange;
@@ -63,12 +64,31 @@ public:
     // The sequence the board plays, while "Real Emu" has it play one.
     std::optional<std::uint8_t> boardSequence() const { return board_; }
 
+    // The part of the sequence in sight, kept within the steps there are.
+    ChartView view();
+    // Zooms by factor, keeping the time at anchorMs where it is on the plot.
+    void zoomBy(double factor, double anchorMs);
+    void zoomIn() { zoomBy(2, viewCentreMs()); }
+    void zoomOut() { zoomBy(0.5, viewCentreMs()); }
+    // "Fit": all of the sequence in sight.
+    void fit() { setView({}); }
+    void scrollTo(double startMs);
+    // Scrolls as little as brings the step's column whole into sight, or its
+    // start when it is longer than the plot; the view pages on, so that a
+    // playing emulator does not drag the chart along at every step.
+    void keepInView(int step);
+
     bool channelShown(int channel) const;
     void setChannelShown(int channel, bool shown);
 
     // A click on a column selects its step as a click on its line does; a
     // double-click shows it as a double-click on the line does.
     void clickStep(int step);
+    // Shift and Ctrl on a column: the steps from the last one picked to this
+    // one, or this one in or out of the selection; the step list's selection.
+    enum class Pick { Range, Toggle };
+    void selectStep(int step, Pick pick);
+    std::vector<int> selectedSteps() const { return list_.selectedIndices(); }
     void doubleClickStep(int step);
 
     // "Save Image…": asks for a name, lets the view draw into the file, and says how it went.
@@ -91,6 +111,8 @@ private:
         if (onChange) onChange(change);
     }
     void listChanged(ListBox::Change change);
+    void setView(ChartView view);
+    double viewCentreMs();
 
     ListBox& list_;
     SequenceData& data_;
@@ -104,6 +126,8 @@ private:
     PcEmulator::Hold hold_;
     double heldSince_ = 0;
     std::optional<std::uint8_t> board_;
+    ChartView view_;
+    int anchor_ = -1;
     std::array<bool, kChannels> shown_ = [] {
         std::array<bool, kChannels> all{};
         all.fill(true);
