@@ -14,6 +14,7 @@
 
 #include "chart/chart_texts.h"
 #include "gui/bindings.h"
+#include "model/step_line.h"
 
 namespace tolvane::gui {
 
@@ -36,6 +37,8 @@ void SequenceChartWidget::chartChanged(SequenceChart::Change change) {
         case SequenceChart::Change::Steps:
         case SequenceChart::Change::Legend:
         case SequenceChart::Change::View:
+            // What a drag holds is of the steps as they were.
+            if (change == SequenceChart::Change::Steps && dragging_) cancelDrag();
             markStepsChanged();
             break;
         case SequenceChart::Change::Selection:
@@ -100,28 +103,31 @@ void SequenceChartWidget::redrawAll() {
     view_ = chart_.view();
     plotArea_ = renderer_.plotArea(size());
     stale_ = false;
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
-    const ChartGeometry g = chartGeometry();
-
-    background_ = QPixmap(pixels);
-    background_.setDevicePixelRatio(ratio);
-    {
-        QPainter p(&background_);
-        renderer_.paintBackground(p, g, timeline_, size());
-    }
-    lines_ = QPixmap(pixels);
-    lines_.setDevicePixelRatio(ratio);
-    lines_.fill(Qt::transparent);
-    {
-        QPainter p(&lines_);
-        renderer_.paintLines(p, g, timeline_);
-    }
+    drawPictures(timeline_, true);
     playheadX_ = playheadXNow();
     const ChartTimeline& t = timeline_;
     setAccessibleDescription(t.empty() ? qs(emptyHint())
                                        : qs(stepCountCaption(t.count()) + ", " +
                                             lengthCaption(t.totalMs(), chart_.decimalSeparator())));
+}
+
+void SequenceChartWidget::drawPictures(const ChartTimeline& t, bool background) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    const ChartGeometry g(t, plotArea_, view_);
+    if (background || background_.size() != pixels) {
+        background_ = QPixmap(pixels);
+        background_.setDevicePixelRatio(ratio);
+        QPainter p(&background_);
+        renderer_.paintBackground(p, g, t, size());
+    }
+    if (lines_.size() != pixels) {
+        lines_ = QPixmap(pixels);
+        lines_.setDevicePixelRatio(ratio);
+    }
+    lines_.fill(Qt::transparent);
+    QPainter p(&lines_);
+    renderer_.paintLines(p, g, t);
 }
 
 void SequenceChartWidget::paintEvent(QPaintEvent* event) {
@@ -138,6 +144,13 @@ void SequenceChartWidget::paintEvent(QPaintEvent* event) {
         if (i < timeline_.count()) renderer_.paintSelection(p, g, i);
     p.drawPixmap(0, 0, lines_);
     if (playheadX_) renderer_.paintPlayhead(p, g, *playheadX_);
+    if (dragging_ && !dragText_.isEmpty()) {
+        const QFontMetrics fm(font());
+        p.fillRect(dragTextRect_, QColor(255, 255, 255, 230));
+        p.setPen(QColor(0x30, 0x30, 0x30));
+        p.drawRect(dragTextRect_.adjusted(0, 0, -1, -1));
+        p.drawText(dragTextRect_, Qt::AlignCenter, dragText_);
+    }
 }
 
 void SequenceChartWidget::resizeEvent(QResizeEvent* event) {
@@ -197,14 +210,99 @@ bool SequenceChartWidget::event(QEvent* event) {
 void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    const int step = columnAt(event->position().toPoint());
+    cancelDrag();
+    const QPointF at = event->position();
     const auto keys = event->modifiers();
-    if (keys & Qt::ShiftModifier)
-        chart_.selectStep(step, SequenceChart::Pick::Range);
-    else if (keys & Qt::ControlModifier)
-        chart_.selectStep(step, SequenceChart::Pick::Toggle);
-    else
-        chart_.clickStep(step);
+    drag_ = stale_ ? ChartDrag()
+                   : ChartDrag::press(chartGeometry(), timeline_, chart_.shownChannels(), at.x(), at.y());
+    // Shift on a level takes all shown levels, on an edge exact milliseconds;
+    // elsewhere Shift and Ctrl pick steps.
+    if (drag_.kind() == ChartDrag::Kind::Column || drag_.kind() == ChartDrag::Kind::None) {
+        const int step = columnAt(at.toPoint());
+        if (keys & Qt::ShiftModifier) {
+            chart_.selectStep(step, SequenceChart::Pick::Range);
+            drag_ = ChartDrag();
+        } else if (keys & Qt::ControlModifier) {
+            chart_.selectStep(step, SequenceChart::Pick::Toggle);
+            drag_ = ChartDrag();
+        } else {
+            chart_.clickStep(step);
+        }
+        return;
+    }
+    chart_.clickStep(drag_.step());
+    // The click may have changed what is shown; the drag holds what it took.
+    dragging_ = true;
+    preview_ = drag_.original();
+}
+
+void SequenceChartWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || drag_.kind() == ChartDrag::Kind::None || stale_)
+        return QWidget::mouseMoveEvent(event);
+    const QPointF at = event->position();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const ChartGeometry g = chartGeometry();
+    const std::string sep = chart_.decimalSeparator();
+    switch (drag_.kind()) {
+        case ChartDrag::Kind::Level: {
+            preview_ = drag_.levelAt(g, at.y(), shift);
+            const int p = (*preview_)[drag_.channel()];
+            dragText_ = qs(chart_.channelLabel(drag_.channel()) + "  " + angleText(p, sep) +
+                           std::string(kDegreeSuffix) + "  (" + std::to_string(p) + ")");
+            drawPictures(timeline_.withStep(drag_.step(), *preview_), false);
+            break;
+        }
+        case ChartDrag::Kind::Duration:
+            preview_ = drag_.durationAt(g, at.x(), shift);
+            dragText_ = qs(std::to_string((*preview_)[kDurationRow]) + std::string(kMsSuffix));
+            drawPictures(timeline_.withStep(drag_.step(), *preview_), true);
+            break;
+        case ChartDrag::Kind::Column:
+        case ChartDrag::Kind::None:
+            return;
+    }
+    const QFontMetrics fm(font());
+    const QSize box(fm.horizontalAdvance(dragText_) + 12, fm.height() + 6);
+    QPoint corner = at.toPoint() + QPoint(14, -box.height() - 6);
+    corner.setX(std::clamp(corner.x(), 0, std::max(0, width() - box.width())));
+    corner.setY(std::clamp(corner.y(), 0, std::max(0, height() - box.height())));
+    dragTextRect_ = QRect(corner, box);
+    update();
+}
+
+void SequenceChartWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    const ChartDrag drag = drag_;
+    const std::optional<StepRows> rows = preview_;
+    cancelDrag();
+    switch (drag.kind()) {
+        case ChartDrag::Kind::Column: {
+            const int to = columnAt(event->position().toPoint());
+            if (to >= 0 && to != drag.step()) chart_.moveStep(drag.step(), to);
+            break;
+        }
+        case ChartDrag::Kind::Level:
+            if (rows && *rows != drag.original()) {
+                int moved = 0;
+                for (int c = 0; c < kChannels; ++c) moved += (*rows)[c] != drag.original()[c];
+                chart_.setStep(moved > 1 ? kChangePositionsEdit : kChangePositionEdit, drag.step(), *rows);
+            }
+            break;
+        case ChartDrag::Kind::Duration:
+            if (rows && *rows != drag.original()) chart_.setStep(kChangeDurationEdit, drag.step(), *rows);
+            break;
+        case ChartDrag::Kind::None:
+            break;
+    }
+}
+
+void SequenceChartWidget::cancelDrag() {
+    const bool shown = dragging_;
+    drag_ = ChartDrag();
+    dragging_ = false;
+    preview_.reset();
+    dragText_.clear();
+    if (shown) markStepsChanged();
 }
 
 // The wheel scrolls through time, with Ctrl it zooms about the pointer.
@@ -245,6 +343,9 @@ void SequenceChartWidget::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_End:
             chart_.clickStep(n - 1);
             break;
+        case Qt::Key_Escape:
+            cancelDrag();
+            break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
@@ -256,7 +357,28 @@ void SequenceChartWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void SequenceChartWidget::contextMenuEvent(QContextMenuEvent* event) {
+    cancelDrag();
+    const int step = columnAt(event->pos());
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ChartMenu"));
+    if (step >= 0) {
+        chart_.pickForMenu(step);
+        const auto add = [&](const char* caption, std::function<void()> run) {
+            menu.addAction(QString::fromUtf8(caption), this, std::move(run));
+        };
+        add(kInsertBeforeCaption, [this, step] { chart_.insertStep(step, false); });
+        add(kInsertAfterCaption, [this, step] { chart_.insertStep(step, true); });
+        add(kRemoveCaption, [this, step] { chart_.removeStep(step); });
+        add(kSetResetBreakCaption, [this, step] { chart_.setResetBreak(step); });
+        menu.addSeparator();
+        const auto& c = chart_.commands;
+        add(kCutCaption, [this, &c] { chart_.run(c.cut); });
+        add(kCopyCaption, [this, &c] { chart_.run(c.copy); });
+        add(kPasteCaption, [this, &c] { chart_.run(c.paste); });
+        add(kDuplicateCaption, [this, &c] { chart_.run(c.duplicate); });
+        add(kDeleteCaption, [this, &c] { chart_.run(c.del); });
+        menu.addSeparator();
+    }
     menu.addAction(QString::fromUtf8(kSaveImageCaption), this, [this] { chart_.saveImage(); });
     menu.exec(event->globalPos());
 }

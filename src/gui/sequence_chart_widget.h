@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "chart/chart_drag.h"
 #include "chart/sequence_chart.h"
 #include "gui/chart_renderer.h"
 
@@ -48,12 +49,17 @@ protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void markStepsChanged();
+    // The background (when asked) and the lines of these steps, into the pictures.
+    void drawPictures(const ChartTimeline& t, bool background);
+    void cancelDrag();
     void advancePlayhead();
     void updateAnimation();
     int columnAt(QPoint at) const;
@@ -73,6 +79,12 @@ private:
     QTimer followLater_;
     std::optional<int> playheadX_;
     QTimer frames_;
+
+    ChartDrag drag_;
+    bool dragging_ = false;
+    std::optional<StepRows> preview_;
+    QString dragText_;
+    QRect dragTextRect_;
 };
 
 }  // namespace tolvane::gui

@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -257,6 +259,152 @@ TEST_F(ChartWindowTest, ZoomScrollAndFitFromTheWheelTheKeysAndTheScrollBar) {
     EXPECT_EQ(plot->chartGeometry().view(), chart().view());
     for (const char* name : {"ZoomIn", "ZoomOut", "Fit"})
         EXPECT_NE(chartWindow->toolBar()->findChild<QAction*>(name), nullptr) << name;
+}
+
+// The pointer with the left button held, as a drag moves it.
+void drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {}) {
+    QTest::mousePress(w, Qt::LeftButton, keys, from);
+    for (int k = 1; k <= 4; ++k) {
+        const QPointF at = from + (to - from) * k / 4.0;
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, keys);
+        QApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, keys, to);
+}
+
+TEST_F(ChartWindowTest, DraggingALevelOrAnEdgeEditsTheStepAsOneUndoLevel) {
+    addSteps(4);
+    open();
+    const ChartGeometry g = plot->chartGeometry();
+    const auto span = g.columnSpan(1);
+    const int x = static_cast<int>((span.left + span.right) / 2);
+    const int y = static_cast<int>(std::lround(g.yOf(30 + 1)));  // channel 1 of step 1
+    drag(plot, QPoint(x, y), QPoint(x, static_cast<int>(std::lround(g.yOf(200)))));
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[1][1], 200);
+    EXPECT_EQ(f().data.store.SeqData[0].Positions[1][1], 200);
+    EXPECT_EQ(f().data.EditBuffer[1][0], 10 + 1) << "only the level taken";
+    EXPECT_EQ(f().ListSequence.List(1).substr(0, 15), "-58.5 \u00B0\t36 \u00B0\t");
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1);
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Position");
+    EXPECT_EQ(plot->shownTimeline().steps()[1].positions[1], 200);
+    EXPECT_EQ(f().CWSlide1[1].value(), 30 + 3) << "the sliders keep their pose";
+
+    // Shift takes every shown level of the step with it.
+    chartWindow->legendItem(11)->setChecked(false);
+    settle();
+    const int y0 = static_cast<int>(std::lround(g.yOf(10 + 2)));
+    const auto span2 = plot->chartGeometry().columnSpan(2);
+    const int x2 = static_cast<int>((span2.left + span2.right) / 2);
+    drag(plot, QPoint(x2, y0), QPoint(x2, y0 - 40), Qt::ShiftModifier);
+    settle();
+    const int by = f().data.EditBuffer[2][0] - 12;
+    EXPECT_GT(by, 20);
+    EXPECT_EQ(f().data.EditBuffer[2][5], 20 * 5 + 10 + 2 + by);
+    EXPECT_EQ(f().data.EditBuffer[2][11], 20 * 11 + 10 + 2) << "a hidden line stays";
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Positions");
+
+    // The right edge of step 0 to about 740 ms: 740 in 20 ms units.
+    const ChartGeometry now = plot->chartGeometry();
+    const int edge = static_cast<int>(std::lround(now.columnSpan(0).right));
+    const int to = static_cast<int>(std::lround(now.xOf(745)));
+    drag(plot, QPoint(edge, 40), QPoint(to, 40));
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[0][kDurationRow] % 20, 0);
+    EXPECT_NEAR(f().data.EditBuffer[0][kDurationRow], 745, 20);
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Duration");
+    EXPECT_EQ(text("ChartLength").toStdString(),
+              "Sequence Duration: " + secondsText(1500 + f().data.EditBuffer[0][kDurationRow], ".") + " s");
+
+    // Each drag is one level.
+    f().Undo.click();
+    f().Undo.click();
+    f().Undo.click();
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[1][1], 31);
+    EXPECT_EQ(f().data.EditBuffer[0][kDurationRow], 500);
+    EXPECT_EQ(f().data.EditBuffer[2][0], 12);
+
+    // A press that moves nothing edits nothing, and Escape lets a drag go.
+    const std::string undo = f().Undo.caption();
+    drag(plot, QPoint(x, y), QPoint(x, y));
+    QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(x, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y - 30), plot->mapToGlobal(QPointF(x, y - 30)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(plot, &move);
+    QTest::keyClick(plot, Qt::Key_Escape);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(x, y - 30));
+    EXPECT_EQ(f().Undo.caption(), undo);
+    EXPECT_EQ(f().data.EditBuffer[1][1], 31);
+}
+
+TEST_F(ChartWindowTest, ColumnsAreMovedPickedAndEditedFromTheirMenu) {
+    addSteps(4);
+    open();
+    auto middle = [this](int step) {
+        const auto span = plot->chartGeometry().columnSpan(step);
+        // Low in the column, below every line.
+        return QPoint(
+            static_cast<int>((span.left + span.right) / 2),
+            static_cast<int>(plot->chartGeometry().area().top + plot->chartGeometry().area().height - 2));
+    };
+    const auto order = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < f().ListSequence.ListCount(); ++i) out.push_back(f().data.EditBuffer[i][1] - 30);
+        return out;
+    };
+    // A column dragged onto another moves as a line of the list does.
+    drag(plot, middle(0), middle(2));
+    settle();
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(f().Undo.caption(), "Undo Move");
+
+    QTest::mouseClick(plot, Qt::LeftButton, {}, middle(1));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, middle(3));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{1, 2, 3}));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(2));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{1, 3}));
+    auto* list = window.findChild<QListWidget*>("ListSequence");
+    EXPECT_EQ(list->selectedItems().size(), 2) << "the list shows the chart's selection";
+
+    auto menuChoice = [this](QPoint at, const QString& caption) {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->text() == caption) {
+                    chosen = true;
+                    menu->close();
+                    a->trigger();
+                    return;
+                }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, plot->mapToGlobal(at));
+        QApplication::sendEvent(plot, &event);
+        settle();
+        EXPECT_TRUE(chosen) << caption.toStdString();
+    };
+    // The menu's edits take the selection it was opened on.
+    menuChoice(middle(3), "Duplicate");
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 3, 2, 3}));
+    EXPECT_EQ(f().Undo.caption(), "Undo Duplicate");
+    f().Undo.click();
+    // Outside the selection, a right click picks the column first.
+    menuChoice(middle(0), "Insert Step After");
+    EXPECT_EQ(f().ListSequence.ListCount(), 5);
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1);
+    EXPECT_EQ(f().data.EditBuffer[1][1], f().CWSlide1[1].value()) << "the pose of the sliders";
+    menuChoice(middle(0), "Insert Step Before");
+    EXPECT_EQ(f().ListSequence.ListIndex(), 0);
+    EXPECT_EQ(f().ListSequence.ListCount(), 6);
+    EXPECT_EQ(f().Undo.caption(), "Undo Add");
+    menuChoice(middle(2), "Set/Reset Break");
+    EXPECT_TRUE(f().data.EditBuffer[2][kBreakRow] != 0);
+    menuChoice(middle(2), "Remove");
+    EXPECT_EQ(f().ListSequence.ListCount(), 5);
+    EXPECT_EQ(f().Undo.caption(), "Undo Remove");
 }
 
 TEST_F(ChartWindowTest, HoveringAColumnTellsItsStep) {

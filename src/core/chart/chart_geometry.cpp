@@ -60,13 +60,20 @@ int ChartGeometry::columnAt(double x) const {
 }
 
 int ChartGeometry::edgeAt(double x, double reach) const {
-    const int at = columnAt(x);
-    if (at < 0 && (x < area_.left || x > area_.left + area_.width + reach)) return -1;
+    const auto& steps = timeline_.steps();
+    if (steps.empty() || x < area_.left - reach || x > area_.left + area_.width + reach) return -1;
+    const double ms = msAt(x);
+    const auto after = std::upper_bound(steps.begin(), steps.end(), ms, [](double at, const ChartStep& s) {
+        return at < static_cast<double>(s.startMs);
+    });
+    const int at = std::clamp(static_cast<int>(after - steps.begin()) - 1, 0, timeline_.count() - 1);
     int best = -1;
     double nearest = reach;
-    const int from = at < 0 ? timeline_.count() - 1 : at;
-    for (int i = std::max(0, from - 1); i <= std::min(timeline_.count() - 1, from + 1); ++i) {
-        const double d = std::abs(columnSpan(i).right - x);
+    for (int i = std::max(0, at - 1); i <= std::min(timeline_.count() - 1, at + 1); ++i) {
+        const double right = columnSpan(i).right;
+        // An edge out of sight cannot be taken.
+        if (right < area_.left || right > area_.left + area_.width + 0.5) continue;
+        const double d = std::abs(right - x);
         if (d <= nearest) {
             nearest = d;
             best = i;

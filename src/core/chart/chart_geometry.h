@@ -40,6 +40,7 @@ public:
 
     const PlotArea& area() const { return area_; }
     const ChartView& view() const { return view_; }
+    const ChartTimeline& timeline() const { return timeline_; }
     double xOf(double ms) const;
     double yOf(double position) const;
     // The inverse of xOf, and of yOf rounded to a whole position 0 to 255.

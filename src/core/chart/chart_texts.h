@@ -23,6 +23,20 @@ inline constexpr const char* kZoomInCaption = "Zoom In";
 inline constexpr const char* kZoomOutCaption = "Zoom Out";
 inline constexpr const char* kFitCaption = "Fit";
 inline constexpr const char* kTimeScrollName = "Time";
+// The names Undo shows for the chart's drags.
+inline constexpr const char* kChangePositionEdit = "Change Position";
+inline constexpr const char* kChangePositionsEdit = "Change Positions";
+inline constexpr const char* kChangeDurationEdit = "Change Duration";
+inline constexpr const char* kInsertBeforeCaption = "Insert Step Before";
+inline constexpr const char* kInsertAfterCaption = "Insert Step After";
+// The step list's and the Edit menu's own words, in the column's menu.
+inline constexpr const char* kRemoveCaption = "Remove";
+inline constexpr const char* kSetResetBreakCaption = "Set/Reset Break";
+inline constexpr const char* kCutCaption = "Cut";
+inline constexpr const char* kCopyCaption = "Copy";
+inline constexpr const char* kPasteCaption = "Paste";
+inline constexpr const char* kDuplicateCaption = "Duplicate";
+inline constexpr const char* kDeleteCaption = "Delete";
 
 // "Ch0" to "Ch11".
 std::string channelName(int channel);

@@ -23,4 +23,15 @@ ChartTimeline::ChartTimeline(const ListBox& list, const SequenceData& data) {
     }
 }
 
+ChartTimeline ChartTimeline::withStep(int step, const StepRows& rows) const {
+    ChartTimeline t = *this;
+    if (step < 0 || step >= count()) return t;
+    ChartStep& s = t.steps_[step];
+    for (int c = 0; c < kChannels; ++c) s.positions[c] = rows[c];
+    s.durationMs = rows[kDurationRow];
+    s.holdMs = PcEmulator::holdFor(rows[kDurationRow]);
+    for (int i = step + 1; i < count(); ++i) t.steps_[i].startMs = t.steps_[i - 1].endMs();
+    return t;
+}
+
 }  // namespace tolvane

@@ -108,6 +108,17 @@ void SequenceChart::keepInView(int step) {
         scrollTo(end - span);
 }
 
+void SequenceChart::setChannelNames(const std::array<std::string, kChannels>& names) {
+    if (names == names_) return;
+    names_ = names;
+    tell(Change::Legend);
+}
+
+std::string SequenceChart::channelLabel(int channel) const {
+    if (channel >= 0 && channel < kChannels && !names_[channel].empty()) return names_[channel];
+    return channelName(channel);
+}
+
 bool SequenceChart::channelShown(int channel) const {
     return channel >= 0 && channel < kChannels && shown_[channel];
 }
@@ -154,6 +165,44 @@ void SequenceChart::doubleClickStep(int step) {
     if (step < 0 || step >= list_.ListCount()) return;
     list_.setListIndex(step);
     list_.dblClick();
+}
+
+void SequenceChart::setStep(const std::string& name, int step, const StepRows& rows) {
+    if (step < 0 || step >= list_.ListCount() || !commands.setStep) return;
+    commands.setStep(name, step, rows);
+}
+
+void SequenceChart::pickForMenu(int step) {
+    if (step < 0 || step >= list_.ListCount() || list_.Selected(step)) return;
+    clickStep(step);
+}
+
+void SequenceChart::moveStep(int from, int to) {
+    const int n = list_.ListCount();
+    if (from < 0 || from >= n || to < 0 || to >= n) return;
+    list_.setListIndex(from);
+    list_.mouseDown();
+    list_.setListIndex(to);
+    list_.mouseUp();
+}
+
+void SequenceChart::insertStep(int step, bool after) {
+    if (step < 0 || step >= list_.ListCount() || !commands.add) return;
+    // "Add" puts the step after the selected one, at the top with none selected.
+    list_.setListIndex(after ? step : step - 1);
+    commands.add();
+}
+
+void SequenceChart::removeStep(int step) {
+    if (step < 0 || step >= list_.ListCount() || !commands.remove) return;
+    list_.setListIndex(step);
+    commands.remove();
+}
+
+void SequenceChart::setResetBreak(int step) {
+    if (step < 0 || step >= list_.ListCount() || !commands.setResetBreak) return;
+    list_.setListIndex(step);
+    commands.setResetBreak();
 }
 
 SequenceChart::ImageTarget SequenceChart::imageTarget(const std::string& chosen) {

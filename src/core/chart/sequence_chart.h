@@ -78,6 +78,10 @@ public:
     // playing emulator does not drag the chart along at every step.
     void keepInView(int step);
 
+    // The robot's names of the channels; an empty one is shown as "Ch0" to "Ch11".
+    void setChannelNames(const std::array<std::string, kChannels>& names);
+    std::string channelLabel(int channel) const;
+
     bool channelShown(int channel) const;
     void setChannelShown(int channel, bool shown);
 
@@ -90,6 +94,40 @@ public:
     void selectStep(int step, Pick pick);
     std::vector<int> selectedSteps() const { return list_.selectedIndices(); }
     void doubleClickStep(int step);
+
+    // The edits a gesture on the chart makes go through the window's own
+    // commands, so that each is one undo level with the step list's rules.
+    struct Commands {
+        // As "Replace" with this pose and duration, under the name Undo shows.
+        std::function<void(const std::string& name, int step, const StepRows& rows)> setStep;
+        std::function<void()> add;
+        std::function<void()> remove;
+        std::function<void()> setResetBreak;
+        // The Edit menu's items, on the selected steps.
+        std::function<void()> cut;
+        std::function<void()> copy;
+        std::function<void()> paste;
+        std::function<void()> duplicate;
+        std::function<void()> del;
+    };
+    // A right click on a column outside the selection selects its step alone first.
+    void pickForMenu(int step);
+    // Runs one of the Edit menu's items (a member of commands) on the selection.
+    void run(const std::function<void()>& command) {
+        if (command) command();
+    }
+    Commands commands;
+    // The level or duration a drag let go of.
+    void setStep(const std::string& name, int step, const StepRows& rows);
+    // Dragging a column onto another moves its step there, as the step list's drag does.
+    void moveStep(int from, int to);
+    // The context menu of a column: the pose of the sliders, as "Add", before
+    // or after the step; the step removed; its breakpoint set or reset.
+    void insertStep(int step, bool after);
+    void removeStep(int step);
+    void setResetBreak(int step);
+    // Which channels' levels a drag may take hold of.
+    const std::array<bool, kChannels>& shownChannels() const { return shown_; }
 
     // "Save Image…": asks for a name, lets the view draw into the file, and says how it went.
     void saveImage();
@@ -128,6 +166,7 @@ private:
     std::optional<std::uint8_t> board_;
     ChartView view_;
     int anchor_ = -1;
+    std::array<std::string, kChannels> names_;
     std::array<bool, kChannels> shown_ = [] {
         std::array<bool, kChannels> all{};
         all.fill(true);

@@ -15,26 +15,51 @@ bool StepEntry::addStep() {
         return false;
     }
     const double duration = ui_.CWNumEditTimeStep.value();
-    if (duration > kMaxStoredDuration) {
-        messages_.information("Program", "Impossible add this step, max Step Duration is " +
-                                             std::to_string(kMaxStoredDuration) + " ms!");
-        return false;
-    }
+    if (durationRefused(duration)) return false;
     breaks_.ResetBreakPoints();
-    std::string line;
-    for (int c = 0; c < kChannels; ++c) {
-        line += ui_.Text1[kChannels + c].text();
-        line += '\t';
-    }
-    line += formatNumber(duration, regional_.decimalSeparator());
-    line += kMsSuffix;
+    std::array<std::string, kChannels> angles;
+    for (int c = 0; c < kChannels; ++c) angles[c] = ui_.Text1[kChannels + c].text();
     const int at = list.ListIndex() + 1;
-    list.AddItem(std::move(line), at);
+    list.AddItem(poseLine(angles, duration), at);
     transfer_.ListToBuffer();
     list.setListIndex(at);
     transfer_.BufferToData();
     showListLabels();
     return true;
+}
+
+bool StepEntry::durationRefused(double duration) {
+    if (duration <= kMaxStoredDuration) return false;
+    messages_.information("Program", "Impossible add this step, max Step Duration is " +
+                                         std::to_string(kMaxStoredDuration) + " ms!");
+    return true;
+}
+
+std::string StepEntry::poseLine(const std::array<std::string, kChannels>& angles, double duration) const {
+    std::string line;
+    for (const std::string& angle : angles) {
+        line += angle;
+        line += '\t';
+    }
+    line += formatNumber(duration, regional_.decimalSeparator());
+    line += kMsSuffix;
+    return line;
+}
+
+void StepEntry::setStep(int at, const StepRows& rows) {
+    ListBox& list = ui_.ListSequence;
+    if (at < 0 || at >= list.ListCount()) return;
+    if (durationRefused(rows[kDurationRow])) return;
+    breaks_.ResetBreakPoints();
+    const std::string sep = regional_.decimalSeparator();
+    // As the angle boxes show the positions.
+    std::array<std::string, kChannels> angles;
+    for (int c = 0; c < kChannels; ++c) angles[c] = angleText(rows[c], sep) + std::string(kDegreeSuffix);
+    list.setList(at, poseLine(angles, rows[kDurationRow]));
+    transfer_.ListToBuffer();
+    list.setListIndex(at);
+    transfer_.BufferToData();
+    showListLabels();
 }
 
 void StepEntry::CommandRem_Click() {

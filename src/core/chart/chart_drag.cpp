@@ -1,0 +1,79 @@
+#include "chart/chart_drag.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvane {
+
+ChartDrag ChartDrag::press(const ChartGeometry& g, const ChartTimeline& t,
+                           const std::array<bool, kChannels>& shown, double x, double y) {
+    ChartDrag drag;
+    drag.shown_ = shown;
+    const PlotArea& a = g.area();
+    if (y < a.top - kLevelReach || y > a.top + a.height + kLevelReach) return drag;
+    const auto take = [&](Kind kind, int step) {
+        drag.kind_ = kind;
+        drag.step_ = step;
+        const ChartStep& s = t.steps()[step];
+        for (int c = 0; c < kChannels; ++c) drag.original_[c] = s.positions[c];
+        drag.original_[kDurationRow] = s.durationMs;
+        drag.original_[kBreakRow] = s.breakpoint ? 1 : 0;
+    };
+    const int edge = g.edgeAt(x, kEdgeReach);
+    if (edge >= 0) {
+        take(Kind::Duration, edge);
+        return drag;
+    }
+    const int column = g.columnAt(x);
+    if (column < 0) return drag;
+    take(Kind::Column, column);
+    double nearest = kLevelReach;
+    // The lines are drawn from the last channel up, so the first one is on top.
+    for (int c = 0; c < kChannels; ++c) {
+        if (!shown[c]) continue;
+        const double d = std::abs(g.yOf(t.steps()[column].positions[c]) - y);
+        if (d < nearest || (d == nearest && drag.channel_ < 0)) {
+            nearest = d;
+            drag.channel_ = c;
+        }
+    }
+    if (drag.channel_ >= 0) {
+        drag.kind_ = Kind::Level;
+        drag.grabOffset_ = g.yOf(drag.original_[drag.channel_]) - y;
+    }
+    return drag;
+}
+
+StepRows ChartDrag::levelAt(const ChartGeometry& g, double y, bool allShown) const {
+    StepRows rows = original_;
+    if (kind_ != Kind::Level) return rows;
+    const int to = g.positionAt(y + grabOffset_);
+    if (!allShown) {
+        rows[channel_] = to;
+        return rows;
+    }
+    const int by = to - original_[channel_];
+    for (int c = 0; c < kChannels; ++c)
+        if (shown_[c]) rows[c] = std::clamp(original_[c] + by, 0, kMaxPosition);
+    return rows;
+}
+
+std::int32_t ChartDrag::snapDuration(double ms, bool exact) {
+    if (exact)
+        return static_cast<std::int32_t>(
+            std::clamp(std::lround(ms), long{kDurationUnitMs}, long{kMaxStoredDuration}));
+    constexpr long longest = kMaxStoredDuration / kDurationUnitMs;
+    const long units = std::clamp(std::lround(ms / kDurationUnitMs), 1L, longest);
+    return static_cast<std::int32_t>(units * kDurationUnitMs);
+}
+
+StepRows ChartDrag::durationAt(const ChartGeometry& g, double x, bool exact) const {
+    StepRows rows = original_;
+    if (kind_ != Kind::Duration) return rows;
+    const ChartTimeline& t = g.timeline();
+    const double start = static_cast<double>(t.steps()[step_].startMs);
+    rows[kDurationRow] = snapDuration(g.msAt(x) - start, exact);
+    return rows;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "chart/chart_drag.h"
+#include "chart/chart_texts.h"
+#include "fakes/form_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+// Step j of sequence 0 with channel c at 20 c + 10 + j and `durations[j]`;
+// `others` steps in each of the other sequences.
+SequenceStore storeOf(const std::vector<int>& durations, int others = 0) {
+    SequenceStore store;
+    store.SeqStepCount[0] = static_cast<std::int16_t>(durations.size());
+    for (std::size_t j = 0; j < durations.size(); ++j) {
+        for (int c = 0; c < kChannels; ++c)
+            store.SeqData[0].Positions[j][c] = static_cast<std::uint8_t>(20 * c + 10 + j);
+        store.SeqData[0].Durations[j] = static_cast<std::int16_t>(durations[j]);
+    }
+    for (int s = 1; s < kSequences; ++s) {
+        store.SeqStepCount[s] = static_cast<std::int16_t>(others);
+        for (int j = 0; j < others; ++j) store.SeqData[s].Durations[j] = 100;
+    }
+    return store;
+}
+
+TEST(ChartDragTest, APressTakesAnEdgeALevelOrAColumn) {
+    FakePlatform fakes;
+    Form1 form(fakes.platform);
+    form.replaceStore(storeOf({250, 250, 250, 250}));
+    // One pixel per millisecond and per position: position p at y = 255 - p.
+    const ChartTimeline& t = form.chart().timeline();
+    const ChartGeometry g(t, {0, 0, 1000, 255});
+    std::array<bool, kChannels> all{};
+    all.fill(true);
+    std::array<bool, kChannels> without2 = all;
+    without2[2] = false;
+    using K = ChartDrag::Kind;
+    struct Case {
+        double x, y;
+        bool channel2Shown;
+        K kind;
+        int step;
+        int channel;
+    };
+    const Case cases[] = {
+        {249, 100, true, K::Duration, 0, -1}, {253, 100, true, K::Duration, 0, -1},
+        {998, 100, true, K::Duration, 3, -1}, {1003, 100, true, K::Duration, 3, -1},
+        {100, 205, true, K::Level, 0, 2},  // channel 2 of step 0 is at 50
+        {100, 201, true, K::Level, 0, 2},     {100, 195, true, K::Column, 0, -1},  // 10 px from both
+        {300, 204, true, K::Level, 1, 2},     // step 1 is one position higher
+        {100, 205, false, K::Column, 0, -1},  // a hidden line cannot be taken
+        {100, 300, true, K::None, -1, -1},    {1200, 100, true, K::None, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const ChartDrag d = ChartDrag::press(g, t, c.channel2Shown ? all : without2, c.x, c.y);
+        EXPECT_EQ(d.kind(), c.kind) << c.x << "," << c.y;
+        EXPECT_EQ(d.step(), c.step) << c.x << "," << c.y;
+        if (c.kind == K::Level) {
+            EXPECT_EQ(d.channel(), c.channel) << c.x << "," << c.y;
+        }
+    }
+
+    // The level keeps where it was taken against the pointer: taken 4 px above it, it
+    // stays 4 px above; with Shift every shown channel moves as far, none past 255.
+    const ChartDrag level = ChartDrag::press(g, t, without2, 100, 205 - 4 + 20);  // channel 1 at 30
+    ASSERT_EQ(level.kind(), K::Level);
+    ASSERT_EQ(level.channel(), 1);
+    StepRows one = level.levelAt(g, 120, false);
+    EXPECT_EQ(one[1], 255 - 124);
+    EXPECT_EQ(one[0], 10);
+    EXPECT_EQ(one[kDurationRow], 250);
+    StepRows all1 = level.levelAt(g, 120, true);
+    EXPECT_EQ(all1[0], 10 + 101);
+    EXPECT_EQ(all1[2], 50) << "hidden, so it stays";
+    EXPECT_EQ(all1[7], 150 + 101);
+    EXPECT_EQ(all1[11], 255);
+    EXPECT_EQ(level.levelAt(g, -500, false)[1], 255);
+    EXPECT_EQ(level.levelAt(g, 900, false)[1], 0);
+
+    struct Edge {
+        double x;
+        bool exact;
+        int duration;
+    };
+    // Step 1 starts at 250 ms.
+    const ChartDrag edge = ChartDrag::press(g, t, all, 500, 10);
+    ASSERT_EQ(edge.kind(), K::Duration);
+    ASSERT_EQ(edge.step(), 1);
+    for (const Edge& e :
+         {Edge{520, false, 280}, Edge{520, true, 270}, Edge{509, false, 260}, Edge{250, false, 20},
+          Edge{100, true, 20}, Edge{1e6, false, 32760}, Edge{1e6, true, 32767}, Edge{500, false, 260}})
+        EXPECT_EQ(edge.durationAt(g, e.x, e.exact)[kDurationRow], e.duration) << e.x << " " << e.exact;
+    // Zoomed in, the same drag is finer in pixels.
+    const ChartGeometry zoomed(t, {0, 0, 1000, 255}, {4, 250});
+    const ChartDrag fine = ChartDrag::press(zoomed, t, all, 1000, 10);
+    ASSERT_EQ(fine.kind(), K::Duration);
+    EXPECT_EQ(fine.step(), 1);
+    EXPECT_EQ(fine.durationAt(zoomed, 1040, true)[kDurationRow], 260);
+}
+
+// The chart's edits against the step list's commands, each on a window of its own.
+class ChartEditsTest : public ::testing::Test {
+protected:
+    struct Window {
+        FakePlatform fakes;
+        std::unique_ptr<Form1> form = std::make_unique<Form1>(fakes.platform);
+    };
+    std::unique_ptr<Window> chartWindow = std::make_unique<Window>();
+    std::unique_ptr<Window> listWindow = std::make_unique<Window>();
+
+    static void prepare(Window& w, const SequenceStore& store, const std::vector<int>& breaks) {
+        w.form->replaceStore(store);
+        for (int b : breaks) {
+            w.form->ListSequence.setListIndex(b);
+            w.form->CommandBrk.click();
+        }
+        w.form->ListSequence.setListIndex(-1);
+        // The sliders show a pose of their own, for the commands that add it.
+        for (int c = 0; c < kChannels; ++c) w.form->CWSlide1[c].setValue(200 - c);
+        w.form->CWNumEditTimeStep.setValue(660);
+        w.fakes.messages.takeTexts();
+    }
+    static void expectSame(Window& a, Window& b, const char* what) {
+        Form1& x = *a.form;
+        Form1& y = *b.form;
+        EXPECT_EQ(x.ListSequence.lines(), y.ListSequence.lines()) << what;
+        EXPECT_EQ(x.ListSequence.ListIndex(), y.ListSequence.ListIndex()) << what;
+        EXPECT_EQ(x.data.store.SeqStepCount, y.data.store.SeqStepCount) << what;
+        // What lies past a sequence's steps is no part of it.
+        EXPECT_EQ(stepsOf(x), stepsOf(y)) << what;
+        EXPECT_EQ(x.data.SeqOffset, y.data.SeqOffset) << what;
+        EXPECT_EQ(x.data.TotalBytes, y.data.TotalBytes) << what;
+        for (Label Form1::*label : {&Form1::LabelByte, &Form1::LabelStep, &Form1::LabelOffset})
+            EXPECT_EQ((x.*label).caption(), (y.*label).caption()) << what;
+        // "Replace" stores twice, as "Add" and as "Remove", and so warns twice
+        // over the flash budget; the drag stores once and warns once.
+        auto once = [](std::vector<std::string> texts) {
+            texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+            return texts;
+        };
+        EXPECT_EQ(once(a.fakes.messages.takeTexts()), once(b.fakes.messages.takeTexts())) << what;
+        EXPECT_EQ(x.window.caption(), y.window.caption()) << what << ": the unsaved mark";
+    }
+    static std::vector<std::string> stepsOf(Form1& f) {
+        std::vector<std::string> out;
+        for (int s = 0; s < kSequences; ++s)
+            for (int j = 0; j < f.data.store.SeqStepCount[s]; ++j) {
+                std::string step = std::to_string(s) + ":";
+                for (int c = 0; c < kChannels; ++c)
+                    step += " " + std::to_string(f.data.store.SeqData[s].Positions[j][c]);
+                out.push_back(step + " " + std::to_string(f.data.store.SeqData[s].Durations[j]));
+            }
+        for (int j = 0; j < f.ListSequence.ListCount(); ++j) {
+            std::string step = "buffer:";
+            for (int r = 0; r < kBufferRows; ++r) step += " " + std::to_string(f.data.EditBuffer[j][r]);
+            out.push_back(step);
+        }
+        return out;
+    }
+    // "Replace" after putting the rows on the sliders and in the step-time box.
+    static void replaceFromSliders(Form1& f, int step, const StepRows& rows) {
+        f.ListSequence.setListIndex(step);
+        for (int c = 0; c < kChannels; ++c) f.CWSlide1[c].setValue(rows[c]);
+        f.CWNumEditTimeStep.setValue(rows[kDurationRow]);
+        f.CommandReplace.click();
+    }
+};
+
+TEST_F(ChartEditsTest, EachGestureLeavesWhatItsStepListCommandLeaves) {
+    const auto moved = [](int step, std::initializer_list<std::pair<int, int>> positions, int duration) {
+        StepRows rows{};
+        for (int c = 0; c < kChannels; ++c) rows[c] = 20 * c + 10 + step;
+        for (auto [c, p] : positions) rows[c] = p;
+        rows[kDurationRow] = duration;
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        SequenceStore store;
+        std::vector<int> breaks;
+        std::function<void(Form1&)> chart;
+        std::function<void(Form1&)> list;
+        const char* undoName;
+    };
+    const SequenceStore four = storeOf({500, 500, 500, 500});
+    // 16 sequences of 108 steps pass the flash's 24064 bytes.
+    const SequenceStore full = storeOf(std::vector<int>(108, 500), 108);
+    const Case cases[] = {
+        {"a level",
+         four,
+         {},
+         [&](Form1& f) {
+             f.chart().setStep(kChangePositionEdit, 1, moved(1, {{3, 200}}, 500));
+         },
+         [&](Form1& f) {
+             replaceFromSliders(f, 1, moved(1, {{3, 200}}, 500));
+         },
+         kChangePositionEdit},
+        {"every level, breakpoints cleared",
+         four,
+         {0, 2},
+         [&](Form1& f) {
+             f.chart().setStep(kChangePositionsEdit, 2, moved(2, {{0, 0}, {5, 255}}, 500));
+         },
+         [&](Form1& f) {
+             replaceFromSliders(f, 2, moved(2, {{0, 0}, {5, 255}}, 500));
+         },
+         kChangePositionsEdit},
+        {"a duration",
+         four,
+         {3},
+         [&](Form1& f) { f.chart().setStep(kChangeDurationEdit, 0, moved(0, {}, 740)); },
+         [&](Form1& f) { replaceFromSliders(f, 0, moved(0, {}, 740)); },
+         kChangeDurationEdit},
+        {"the longest duration",
+         four,
+         {},
+         [&](Form1& f) { f.chart().setStep(kChangeDurationEdit, 3, moved(3, {}, 32767)); },
+         [&](Form1& f) { replaceFromSliders(f, 3, moved(3, {}, 32767)); },
+         kChangeDurationEdit},
+        {"over the flash budget",
+         full,
+         {},
+         [&](Form1& f) { f.chart().setStep(kChangeDurationEdit, 5, moved(5, {}, 1000)); },
+         [&](Form1& f) { replaceFromSliders(f, 5, moved(5, {}, 1000)); },
+         kChangeDurationEdit},
+        {"insert before the first",
+         four,
+         {1},
+         [](Form1& f) { f.chart().insertStep(0, false); },
+         [](Form1& f) {
+             f.ListSequence.setListIndex(-1);
+             f.CommandAdd.click();
+         },
+         "Add"},
+        {"insert after",
+         four,
+         {},
+         [](Form1& f) { f.chart().insertStep(2, true); },
+         [](Form1& f) {
+             f.ListSequence.setListIndex(2);
+             f.CommandAdd.click();
+         },
+         "Add"},
+        {"remove",
+         four,
+         {2},
+         [](Form1& f) { f.chart().removeStep(3); },
+         [](Form1& f) {
+             f.ListSequence.setListIndex(3);
+             f.CommandRem.click();
+         },
+         "Remove"},
+        {"set a break",
+         four,
+         {},
+         [](Form1& f) { f.chart().setResetBreak(1); },
+         [](Form1& f) {
+             f.ListSequence.setListIndex(1);
+             f.CommandBrk.click();
+         },
+         ""},
+        {"move a column",
+         four,
+         {1},
+         [](Form1& f) { f.chart().moveStep(0, 2); },
+         [](Form1& f) {
+             f.ListSequence.setListIndex(0);
+             f.ListSequence.mouseDown();
+             f.ListSequence.setListIndex(2);
+             f.ListSequence.mouseUp();
+         },
+         "Move"},
+    };
+    for (const Case& c : cases) {
+        chartWindow = std::make_unique<Window>();
+        listWindow = std::make_unique<Window>();
+        Window& chartSide = *chartWindow;
+        Window& listSide = *listWindow;
+        prepare(chartSide, c.store, c.breaks);
+        prepare(listSide, c.store, c.breaks);
+        const std::vector<std::string> before = chartSide.form->ListSequence.lines();
+        c.chart(*chartSide.form);
+        c.list(*listSide.form);
+        // Only the sliders differ: the chart's drags leave them alone.
+        expectSame(chartSide, listSide, c.what);
+        if (*c.undoName) {
+            EXPECT_EQ(chartSide.form->Undo.caption(), std::string("Undo ") + c.undoName) << c.what;
+            chartSide.form->Undo.click();
+            EXPECT_EQ(chartSide.form->ListSequence.lines(), before) << c.what;
+            chartSide.form->Redo.click();
+            listSide.form->Undo.click();
+            listSide.form->Redo.click();
+            expectSame(chartSide, listSide, c.what);
+        }
+    }
+}
+
+TEST_F(ChartEditsTest, AFullListStillTakesADragThatAddsNoStep) {
+    Window& chartSide = *chartWindow;
+    prepare(chartSide, storeOf(std::vector<int>(kSteps, 100)), {});
+    Form1& f = *chartSide.form;
+    StepRows rows{};
+    for (int c = 0; c < kChannels; ++c) rows[c] = 20 * c + 10 + 7;
+    rows[3] = 9;
+    rows[kDurationRow] = 100;
+    f.chart().setStep(kChangePositionEdit, 7, rows);
+    EXPECT_TRUE(chartSide.fakes.messages.takeTexts().empty());
+    EXPECT_EQ(f.data.EditBuffer[7][3], 9);
+    EXPECT_EQ(f.data.store.SeqData[0].Positions[7][3], 9);
+    EXPECT_EQ(f.ListSequence.ListCount(), kSteps);
+    // While the interpolation dialog holds the window, nothing changes.
+    f.ListSequence.setListIndex(3);
+    f.window.setEnabled(false);
+    rows[3] = 77;
+    f.chart().setStep(kChangePositionEdit, 7, rows);
+    EXPECT_EQ(f.data.EditBuffer[7][3], 9);
+}
+
+}  // namespace
+}  // namespace tolvane::test
