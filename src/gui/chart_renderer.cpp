@@ -79,8 +79,18 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     const std::string sep = chart_.decimalSeparator();
     p.setClipping(false);
     p.setPen(kGrid);
-    for (int pos : ChartGeometry::kPositionTicks)
-        p.drawLine(plot.left(), px(g.yOf(pos)), plot.right(), px(g.yOf(pos)));
+    if (g.lanes()) {
+        // Each lane's middle and its edges; its name at its top left.
+        for (int c = 0; c < kChannels; ++c) {
+            const PlotArea lane = g.laneArea(c);
+            if (lane.height <= 0) continue;
+            for (int pos : {0, kMiddlePosition, kMaxPosition})
+                p.drawLine(plot.left(), px(g.yOf(pos, c)), plot.right(), px(g.yOf(pos, c)));
+        }
+    } else {
+        for (int pos : ChartGeometry::kPositionTicks)
+            p.drawLine(plot.left(), px(g.yOf(pos)), plot.right(), px(g.yOf(pos)));
+    }
     const auto ticks = g.timeTicksMs(fm.horizontalAdvance(QStringLiteral("00.00")) + 16);
     for (std::int64_t ms : ticks) {
         const int x = px(g.xOf(static_cast<double>(ms)));
@@ -91,13 +101,38 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     p.drawRect(plot.adjusted(0, 0, -1, -1));
     p.setPen(kText);
     const int h = fm.height();
-    for (int pos : ChartGeometry::kPositionTicks) {
-        const int y = px(g.yOf(pos));
-        p.drawLine(plot.left() - kTick, y, plot.left(), y);
-        p.drawText(QRect(0, y - h / 2, plot.left() - kTick - 3, h), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(pos));
+    if (g.lanes()) {
+        // Lanes too low for their numbers show only their names.
+        for (int c = 0; c < kChannels; ++c) {
+            const PlotArea lane = g.laneArea(c);
+            if (lane.height <= 0) continue;
+            const QString name = qs(chart_.channelLabel(c));
+            const QRect box(plot.left() + 4, px(lane.top) + 1, fm.horizontalAdvance(name) + 6,
+                            std::min(h, std::max(0, px(lane.height) - 1)));
+            p.fillRect(box, QColor(255, 255, 255, 200));
+            p.setPen(channelColour(c).darker(140));
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" ") + name);
+            p.setPen(kText);
+            // 255 under the lane's top and 0 over its bottom, so neighbours never meet.
+            if (lane.height >= 2 * h)
+                for (int pos : {0, kMaxPosition}) {
+                    const int y = px(g.yOf(pos, c));
+                    p.drawLine(plot.left() - kTick, y, plot.left(), y);
+                    const QRect box = pos == 0 ? QRect(0, y - h + 2, plot.left() - kTick - 3, h)
+                                               : QRect(0, y - 2, plot.left() - kTick - 3, h);
+                    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(pos));
+                }
+        }
+    } else {
+        for (int pos : ChartGeometry::kPositionTicks) {
+            const int y = px(g.yOf(pos));
+            p.drawLine(plot.left() - kTick, y, plot.left(), y);
+            p.drawText(QRect(0, y - h / 2, plot.left() - kTick - 3, h), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(pos));
+        }
     }
     for (int angle : ChartGeometry::kAngleTicks) {
+        if (g.lanes()) break;
         const int y = px(g.yOf(kMiddlePosition + 2 * angle));
         p.drawLine(plot.right(), y, plot.right() + kTick, y);
         p.drawText(QRect(plot.right() + kTick + 3, y - h / 2, 200, h), Qt::AlignLeft | Qt::AlignVCenter,
@@ -119,6 +154,8 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     p.drawText(QRect(-plot.height() / 2, 0, plot.height(), h), Qt::AlignCenter, kPositionAxisLabel);
     p.restore();
     p.save();
+    // Lanes have no angle scale.
+    if (g.lanes()) p.setPen(Qt::NoPen);
     p.translate(size.width() - 2, plot.center().y());
     p.rotate(90);
     p.drawText(QRect(-plot.height() / 2, 0, plot.height(), h), Qt::AlignCenter,
@@ -185,11 +222,11 @@ void ChartRenderer::paintLines(QPainter& p, const ChartGeometry& g, const ChartT
         rects.clear();
         const bool dashed = c >= kPaletteSize;
         int phase = 0;
-        int y = px(g.yOf(steps[0].positions[c]));
+        int y = px(g.yOf(steps[0].positions[c], c));
         for (int i = 0; i < n; ++i) {
             appendStretch(rects, QPoint(xs[i], y), QPoint(xs[i + 1], y), dashed, phase);
             if (i + 1 < n) {
-                const int next = px(g.yOf(steps[i + 1].positions[c]));
+                const int next = px(g.yOf(steps[i + 1].positions[c], c));
                 appendStretch(rects, QPoint(xs[i + 1], y), QPoint(xs[i + 1], next), dashed, phase);
                 y = next;
             }
@@ -278,7 +315,7 @@ void ChartRenderer::paintLegend(QPainter& p, QRect row) const {
         p.setPen(channelPen(c));
         p.drawLine(x, y, x + 24, y);
         p.setPen(kText);
-        const QString name = qs(channelName(c));
+        const QString name = qs(chart_.channelLabel(c));
         p.drawText(QRect(x + 28, row.top(), fm.horizontalAdvance(name) + 2, row.height()), Qt::AlignVCenter,
                    name);
         x += 28 + fm.horizontalAdvance(name) + 14;

@@ -101,6 +101,8 @@ void SequenceChartWidget::updateAnimation() {
 void SequenceChartWidget::redrawAll() {
     timeline_ = chart_.timeline();
     view_ = chart_.view();
+    lanes_ = chart_.lanes();
+    lanesShown_ = chart_.shownChannels();
     plotArea_ = renderer_.plotArea(size());
     stale_ = false;
     drawPictures(timeline_, true);
@@ -114,7 +116,7 @@ void SequenceChartWidget::redrawAll() {
 void SequenceChartWidget::drawPictures(const ChartTimeline& t, bool background) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
-    const ChartGeometry g(t, plotArea_, view_);
+    const ChartGeometry g = geometryOf(t);
     if (background || background_.size() != pixels) {
         background_ = QPixmap(pixels);
         background_.setDevicePixelRatio(ratio);
@@ -194,7 +196,10 @@ bool SequenceChartWidget::event(QEvent* event) {
         event->ignore();
         return true;
     }
-    const StepInfo info = stepInfo(timeline_.steps()[step], step, chart_.decimalSeparator());
+    StepInfo info = stepInfo(timeline_.steps()[step], step, chart_.decimalSeparator());
+    // The rows after the start and the duration are the channels'.
+    for (int c = 0; c < kChannels && c + 2 < static_cast<int>(info.rows.size()); ++c)
+        info.rows[c + 2].first = chart_.channelLabel(c);
     QString html = QStringLiteral("<b>%1</b><table cellspacing=\"0\" cellpadding=\"1\">")
                        .arg(qs(info.heading).toHtmlEscaped());
     for (const auto& [name, value] : info.rows)
@@ -387,7 +392,7 @@ QSize SequenceChartWidget::imageSize() const { return size() + QSize(0, renderer
 
 void SequenceChartWidget::paintImage(QPainter& p) {
     const ChartTimeline& t = chart_.timeline();
-    const ChartGeometry g(t, renderer_.plotArea(size()));
+    const ChartGeometry g = chart_.geometry(renderer_.plotArea(size()));
     renderer_.paintBackground(p, g, t, size());
     renderer_.paintLines(p, g, t);
     renderer_.paintLegend(p, QRect(0, height(), width(), renderer_.legendHeight()));

@@ -27,7 +27,7 @@ public:
 
     // The steps as last drawn, and where: for tests and the window's texts.
     const ChartTimeline& shownTimeline() const { return timeline_; }
-    ChartGeometry chartGeometry() const { return ChartGeometry(timeline_, plotArea_, view_); }
+    ChartGeometry chartGeometry() const { return geometryOf(timeline_); }
     std::optional<int> shownPlayheadX() const { return playheadX_; }
     bool animating() const { return frames_.isActive(); }
 
@@ -60,6 +60,11 @@ private:
     // The background (when asked) and the lines of these steps, into the pictures.
     void drawPictures(const ChartTimeline& t, bool background);
     void cancelDrag();
+    ChartGeometry geometryOf(const ChartTimeline& t) const {
+        ChartGeometry g(t, plotArea_, view_);
+        if (lanes_) g.setLanes(lanesShown_);
+        return g;
+    }
     void advancePlayhead();
     void updateAnimation();
     int columnAt(QPoint at) const;
@@ -71,6 +76,8 @@ private:
     // Worked out with the pictures, as it changes only with the size and the font.
     PlotArea plotArea_;
     ChartView view_;
+    bool lanes_ = false;
+    std::array<bool, kChannels> lanesShown_{};
     bool stale_ = true;
     QPixmap background_;
     QPixmap lines_;

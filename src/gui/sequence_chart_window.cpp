@@ -78,8 +78,9 @@ void SequenceChartWindow::buildToolBar() {
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setToolTip(
-            QStringLiteral("%1 (%2)").arg(action->text(), keys.front().toString(QKeySequence::NativeText)));
+        if (!keys.isEmpty())
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(
+                action->text(), keys.front().toString(QKeySequence::NativeText)));
         connect(action, &QAction::triggered, this, run);
         addAction(action);
         return action;
@@ -89,6 +90,9 @@ void SequenceChartWindow::buildToolBar() {
         [this] { chart_.zoomIn(); });
     add(kZoomOutCaption, "ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { chart_.zoomOut(); });
     add(kFitCaption, "Fit", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { chart_.fit(); });
+    toolBar_->addSeparator();
+    lanes_ = add(kLanesCaption, "Lanes", {}, [this](bool on) { chart_.setLanes(on); });
+    lanes_->setCheckable(true);
 }
 
 void SequenceChartWindow::refreshScroll() {
@@ -206,6 +210,11 @@ void SequenceChartWindow::refreshLegend() {
     for (int c = 0; c < kChannels; ++c) {
         QSignalBlocker block(legend_[c]);
         legend_[c]->setChecked(chart_.channelShown(c));
+        legend_[c]->setText(qs(chart_.channelLabel(c)));
+    }
+    if (lanes_) {
+        QSignalBlocker block(lanes_);
+        lanes_->setChecked(chart_.lanes());
     }
 }
 

@@ -57,6 +57,7 @@ private:
     std::array<QCheckBox*, kChannels> legend_{};
     QScrollBar* scroll_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QAction* lanes_ = nullptr;
     // The texts are read once the command that changed the steps has ended.
     QTimer textsLater_;
     bool closing_ = false;

@@ -103,6 +103,53 @@ TEST(ChartDragTest, APressTakesAnEdgeALevelOrAColumn) {
     EXPECT_EQ(fine.durationAt(zoomed, 1040, true)[kDurationRow], 260);
 }
 
+TEST(ChartDragTest, InLanesEachShownChannelHasABandOfItsOwn) {
+    FakePlatform fakes;
+    Form1 form(fakes.platform);
+    form.replaceStore(storeOf({250, 250, 250, 250}));
+    const ChartTimeline& t = form.chart().timeline();
+    std::array<bool, kChannels> shown{};
+    for (int c : {1, 4, 7, 10}) shown[c] = true;
+    // Four lanes of 100 px, each 96 px high and 4 px apart.
+    ChartGeometry g(t, {0, 0, 1000, 400});
+    g.setLanes(shown);
+    ASSERT_TRUE(g.lanes());
+    EXPECT_EQ(g.laneCount(), 4);
+    struct Lane {
+        double y;
+        int channel;
+    };
+    for (const Lane& l : {Lane{0, 1}, Lane{99, 1}, Lane{100, 4}, Lane{250, 7}, Lane{399, 10}, Lane{400, 10},
+                          Lane{401, -1}, Lane{-1, -1}})
+        EXPECT_EQ(g.laneAt(l.y), l.channel) << l.y;
+    EXPECT_DOUBLE_EQ(g.laneArea(4).top, 100);
+    EXPECT_DOUBLE_EQ(g.laneArea(4).height, 96);
+    EXPECT_DOUBLE_EQ(g.laneArea(0).height, 0) << "a hidden channel has no lane";
+    EXPECT_DOUBLE_EQ(g.yOf(255, 7), 200);
+    EXPECT_DOUBLE_EQ(g.yOf(0, 7), 296);
+    for (int p : {0, 17, 128, 255}) EXPECT_EQ(g.positionAt(g.yOf(p, 10), 10), p);
+    EXPECT_EQ(g.positionAt(-50, 10), 255);
+
+    // A press takes the level in the lane under it, however near another's line is.
+    const double y4 = g.yOf(20 * 4 + 10, 4);
+    const ChartDrag d = ChartDrag::press(g, t, shown, 100, y4 + 2);
+    ASSERT_EQ(d.kind(), ChartDrag::Kind::Level);
+    EXPECT_EQ(d.channel(), 4);
+    // Dragged to the top of its lane and past it, the level stops at 255.
+    EXPECT_EQ(d.levelAt(g, 100 - 2, false)[4], 255);
+    EXPECT_EQ(d.levelAt(g, 0, false)[4], 255);
+    EXPECT_EQ(ChartDrag::press(g, t, shown, 100, 150).kind(), ChartDrag::Kind::Column) << "far from the line";
+
+    // Names where the robot has them, else the channel's number.
+    std::array<std::string, kChannels> names;
+    names[4] = "Left Knee";
+    form.chart().setChannelNames(names);
+    EXPECT_EQ(form.chart().channelLabel(4), "Left Knee");
+    EXPECT_EQ(form.chart().channelLabel(5), "Ch5");
+    form.chart().setChannelNames({});
+    EXPECT_EQ(form.chart().channelLabel(4), "Ch4");
+}
+
 // The chart's edits against the step list's commands, each on a window of its own.
 class ChartEditsTest : public ::testing::Test {
 protected:

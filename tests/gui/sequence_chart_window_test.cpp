@@ -407,6 +407,40 @@ TEST_F(ChartWindowTest, ColumnsAreMovedPickedAndEditedFromTheirMenu) {
     EXPECT_EQ(f().Undo.caption(), "Undo Remove");
 }
 
+TEST_F(ChartWindowTest, LanesShowEachChannelInABandOfItsOwnUnderItsName) {
+    addSteps(4);
+    open();
+    std::array<std::string, kChannels> names;
+    names[3] = "Neck";
+    chart().setChannelNames(names);
+    settle();
+    EXPECT_EQ(chartWindow->legendItem(3)->text(), "Neck");
+    EXPECT_EQ(chartWindow->legendItem(4)->text(), "Ch4");
+    QAction* lanes = chartWindow->findChild<QAction*>("Lanes");
+    ASSERT_NE(lanes, nullptr);
+    lanes->trigger();
+    settle();
+    EXPECT_TRUE(chart().lanes());
+    EXPECT_EQ(plot->chartGeometry().laneCount(), kChannels);
+    chartWindow->legendItem(0)->setChecked(false);
+    settle();
+    const ChartGeometry g = plot->chartGeometry();
+    EXPECT_EQ(g.laneCount(), kChannels - 1) << "a hidden channel gives up its lane";
+    // A level dragged in its lane, to the top of it.
+    const auto span = g.columnSpan(2);
+    const int x = static_cast<int>((span.left + span.right) / 2);
+    const PlotArea lane = g.laneArea(3);
+    drag(plot, QPoint(x, static_cast<int>(std::lround(g.yOf(20 * 3 + 10 + 2, 3)))),
+         QPoint(x, static_cast<int>(lane.top) - 30));
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[2][3], 255);
+    EXPECT_EQ(f().data.EditBuffer[2][4], 20 * 4 + 10 + 2);
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Position");
+    lanes->trigger();
+    settle();
+    EXPECT_FALSE(plot->chartGeometry().lanes());
+}
+
 TEST_F(ChartWindowTest, HoveringAColumnTellsItsStep) {
     addSteps(3);
     open();
@@ -505,6 +539,20 @@ TEST_F(ChartWindowTest, Screenshots) {
     pumpFor(100);
     chartWindow->grab().save(QStringLiteral("%1/chart.png").arg(dir));
     f().CWButtonEmuPC.press();
+    std::array<std::string, kChannels> names;
+    for (int c = 0; c < kChannels; ++c)
+        names[c] = std::string(c < 6 ? "Left " : "Right ") + std::array{"Hip", "Knee", "Ankle"}[c % 3] +
+                   (c % 6 < 3 ? " Front" : " Back");
+    chart().setChannelNames(names);
+    for (int c : {2, 5, 8, 11}) chartWindow->legendItem(c)->setChecked(false);
+    chartWindow->findChild<QAction*>("Lanes")->trigger();
+    f().ListSequence.setSelection(8, {6, 7, 8});
+    chartWindow->resize(1016, 620);
+    pumpFor(50);
+    chartWindow->grab().save(QStringLiteral("%1/chart_lanes.png").arg(dir));
+    chartWindow->findChild<QAction*>("Lanes")->trigger();
+    chart().setChannelNames({});
+    for (int c : {2, 5, 8, 11}) chartWindow->legendItem(c)->setChecked(true);
     f().CommandClear.click();
     pumpFor(50);
     chartWindow->grab().save(QStringLiteral("%1/chart_empty.png").arg(dir));

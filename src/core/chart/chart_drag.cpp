@@ -28,10 +28,12 @@ ChartDrag ChartDrag::press(const ChartGeometry& g, const ChartTimeline& t,
     if (column < 0) return drag;
     take(Kind::Column, column);
     double nearest = kLevelReach;
-    // The lines are drawn from the last channel up, so the first one is on top.
+    // In lanes only the lane under the pointer; over each other, the first
+    // channel is drawn on top.
+    const int lane = g.laneAt(y);
     for (int c = 0; c < kChannels; ++c) {
-        if (!shown[c]) continue;
-        const double d = std::abs(g.yOf(t.steps()[column].positions[c]) - y);
+        if (!shown[c] || (g.lanes() && c != lane)) continue;
+        const double d = std::abs(g.yOf(t.steps()[column].positions[c], c) - y);
         if (d < nearest || (d == nearest && drag.channel_ < 0)) {
             nearest = d;
             drag.channel_ = c;
@@ -39,7 +41,7 @@ ChartDrag ChartDrag::press(const ChartGeometry& g, const ChartTimeline& t,
     }
     if (drag.channel_ >= 0) {
         drag.kind_ = Kind::Level;
-        drag.grabOffset_ = g.yOf(drag.original_[drag.channel_]) - y;
+        drag.grabOffset_ = g.yOf(drag.original_[drag.channel_], drag.channel_) - y;
     }
     return drag;
 }
@@ -47,7 +49,7 @@ ChartDrag ChartDrag::press(const ChartGeometry& g, const ChartTimeline& t,
 StepRows ChartDrag::levelAt(const ChartGeometry& g, double y, bool allShown) const {
     StepRows rows = original_;
     if (kind_ != Kind::Level) return rows;
-    const int to = g.positionAt(y + grabOffset_);
+    const int to = g.positionAt(y + grabOffset_, channel_);
     if (!allShown) {
         rows[channel_] = to;
         return rows;

@@ -32,6 +32,44 @@ int ChartGeometry::positionAt(double y) const {
     return static_cast<int>(std::lround(std::clamp(p, 0.0, double{kMaxPosition})));
 }
 
+void ChartGeometry::setLanes(const std::array<bool, kChannels>& shown) {
+    laneCount_ = 0;
+    for (int c = 0; c < kChannels; ++c) laneOf_[c] = shown[c] ? laneCount_++ : -1;
+}
+
+PlotArea ChartGeometry::laneArea(int channel) const {
+    if (!lanes()) return area_;
+    if (channel < 0 || channel >= kChannels || laneOf_[channel] < 0)
+        return {area_.left, area_.top, area_.width, 0};
+    const double pitch = area_.height / laneCount_;
+    return {area_.left, area_.top + laneOf_[channel] * pitch, area_.width, std::max(0.0, pitch - kLaneGap)};
+}
+
+int ChartGeometry::laneAt(double y) const {
+    if (!lanes()) return -1;
+    if (y < area_.top || y > area_.top + area_.height || area_.height <= 0) return -1;
+    const int lane =
+        std::min(laneCount_ - 1, static_cast<int>((y - area_.top) / (area_.height / laneCount_)));
+    for (int c = 0; c < kChannels; ++c)
+        if (laneOf_[c] == lane) return c;
+    return -1;
+}
+
+double ChartGeometry::yOf(double position, int channel) const {
+    if (!lanes()) return yOf(position);
+    const PlotArea lane = laneArea(channel);
+    const double p = std::clamp(position, 0.0, double{kMaxPosition});
+    return lane.top + (kMaxPosition - p) / kMaxPosition * lane.height;
+}
+
+int ChartGeometry::positionAt(double y, int channel) const {
+    if (!lanes()) return positionAt(y);
+    const PlotArea lane = laneArea(channel);
+    if (lane.height <= 0) return kMiddlePosition;
+    const double p = kMaxPosition - (y - lane.top) / lane.height * kMaxPosition;
+    return static_cast<int>(std::lround(std::clamp(p, 0.0, double{kMaxPosition})));
+}
+
 bool ChartGeometry::inPlot(double x, double y) const {
     return x >= area_.left && x < area_.left + area_.width && y >= area_.top && y <= area_.top + area_.height;
 }

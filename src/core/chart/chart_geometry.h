@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/chart_timeline.h"
+#include "model/constants.h"
 
 namespace tolvane {
 
@@ -48,6 +49,20 @@ public:
     int positionAt(double y) const;
     bool inPlot(double x, double y) const;
 
+    // Lanes: each shown channel gets a band of its own, top to bottom in
+    // channel order, instead of all of them over the whole plot.
+    void setLanes(const std::array<bool, kChannels>& shown);
+    bool lanes() const { return laneCount_ > 0; }
+    int laneCount() const { return laneCount_; }
+    // The band of a channel (the whole plot without lanes); empty for a hidden one.
+    PlotArea laneArea(int channel) const;
+    // The channel whose lane is under y, or -1.
+    int laneAt(double y) const;
+    // A channel's position on its lane, and back.
+    double yOf(double position, int channel) const;
+    int positionAt(double y, int channel) const;
+    static constexpr double kLaneGap = 4;
+
     struct Span {
         double left = 0;
         double right = 0;
@@ -74,6 +89,8 @@ private:
     const ChartTimeline& timeline_;
     PlotArea area_;
     ChartView view_;
+    std::array<int, kChannels> laneOf_{};
+    int laneCount_ = 0;
 };
 
 }  // namespace tolvane

@@ -22,6 +22,7 @@ inline constexpr const char* kImageNotSaved = "Image Not Saved!";
 inline constexpr const char* kZoomInCaption = "Zoom In";
 inline constexpr const char* kZoomOutCaption = "Zoom Out";
 inline constexpr const char* kFitCaption = "Fit";
+inline constexpr const char* kLanesCaption = "Lanes";
 inline constexpr const char* kTimeScrollName = "Time";
 // The names Undo shows for the chart's drags.
 inline constexpr const char* kChangePositionEdit = "Change Position";

@@ -108,6 +108,18 @@ void SequenceChart::keepInView(int step) {
         scrollTo(end - span);
 }
 
+void SequenceChart::setLanes(bool lanes) {
+    if (lanes == lanes_) return;
+    lanes_ = lanes;
+    tell(Change::Legend);
+}
+
+ChartGeometry SequenceChart::geometry(PlotArea area) {
+    ChartGeometry g(timeline(), area, view());
+    if (lanes_) g.setLanes(shown_);
+    return g;
+}
+
 void SequenceChart::setChannelNames(const std::array<std::string, kChannels>& names) {
     if (names == names_) return;
     names_ = names;

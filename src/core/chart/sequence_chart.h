@@ -82,6 +82,12 @@ public:
     void setChannelNames(const std::array<std::string, kChannels>& names);
     std::string channelLabel(int channel) const;
 
+    // "Lanes": one band per shown channel instead of the lines over each other.
+    bool lanes() const { return lanes_; }
+    void setLanes(bool lanes);
+    // The geometry of the plot as the chart shows it now: the view, the lanes.
+    ChartGeometry geometry(PlotArea area);
+
     bool channelShown(int channel) const;
     void setChannelShown(int channel, bool shown);
 
@@ -167,6 +173,7 @@ private:
     ChartView view_;
     int anchor_ = -1;
     std::array<std::string, kChannels> names_;
+    bool lanes_ = false;
     std::array<bool, kChannels> shown_ = [] {
         std::array<bool, kChannels> all{};
         all.fill(true);
