@@ -101,6 +101,15 @@ TEST(ChartDragTest, APressTakesAnEdgeALevelOrAColumn) {
     ASSERT_EQ(fine.kind(), K::Duration);
     EXPECT_EQ(fine.step(), 1);
     EXPECT_EQ(fine.durationAt(zoomed, 1040, true)[kDurationRow], 260);
+
+    // 256 columns of 4 px: an edge takes only its last pixel or so, the rest is the levels'.
+    form.replaceStore(storeOf(std::vector<int>(kSteps, 100)));
+    const ChartTimeline& many = form.chart().timeline();
+    const ChartGeometry narrow(many, {0, 0, 1024, 255});
+    const double yLevel = narrow.yOf(20 * 2 + 10 + 100);
+    EXPECT_EQ(ChartDrag::press(narrow, many, all, 401.5, yLevel).kind(), K::Level);
+    EXPECT_EQ(ChartDrag::press(narrow, many, all, 402.5, yLevel).kind(), K::Level);
+    EXPECT_EQ(ChartDrag::press(narrow, many, all, 403.5, yLevel).kind(), K::Duration);
 }
 
 TEST(ChartDragTest, InLanesEachShownChannelHasABandOfItsOwn) {

@@ -19,7 +19,12 @@ ChartDrag ChartDrag::press(const ChartGeometry& g, const ChartTimeline& t,
         drag.original_[kDurationRow] = s.durationMs;
         drag.original_[kBreakRow] = s.breakpoint ? 1 : 0;
     };
-    const int edge = g.edgeAt(x, kEdgeReach);
+    // A narrow column keeps most of its width for its levels.
+    int edge = g.edgeAt(x, kEdgeReach);
+    if (edge >= 0) {
+        const auto span = g.columnSpan(edge);
+        if (std::abs(span.right - x) > std::max(1.0, (span.right - span.left) / 3)) edge = -1;
+    }
     if (edge >= 0) {
         take(Kind::Duration, edge);
         return drag;
