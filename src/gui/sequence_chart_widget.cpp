@@ -57,6 +57,15 @@ void SequenceChartWidget::chartChanged(SequenceChart::Change change) {
             break;
         case SequenceChart::Change::Board:
             break;
+        case SequenceChart::Change::Scrub: {
+            if (!isVisible() || stale_) break;
+            const ChartGeometry g = chartGeometry();
+            if (scrubX_) update(renderer_.playheadRect(g, *scrubX_));
+            const auto ms = chart_.scrubMs();
+            scrubX_ = ms ? std::optional<int>(static_cast<int>(std::lround(g.xOf(*ms)))) : std::nullopt;
+            if (scrubX_) update(renderer_.playheadRect(g, *scrubX_));
+            break;
+        }
     }
 }
 
@@ -107,6 +116,9 @@ void SequenceChartWidget::redrawAll() {
     stale_ = false;
     drawPictures(timeline_, true);
     playheadX_ = playheadXNow();
+    const auto scrub = chart_.scrubMs();
+    scrubX_ =
+        scrub ? std::optional<int>(static_cast<int>(std::lround(chartGeometry().xOf(*scrub)))) : std::nullopt;
     const ChartTimeline& t = timeline_;
     setAccessibleDescription(t.empty() ? qs(emptyHint())
                                        : qs(stepCountCaption(t.count()) + ", " +
@@ -146,6 +158,7 @@ void SequenceChartWidget::paintEvent(QPaintEvent* event) {
         if (i < timeline_.count()) renderer_.paintSelection(p, g, i);
     p.drawPixmap(0, 0, lines_);
     if (playheadX_) renderer_.paintPlayhead(p, g, *playheadX_);
+    if (scrubX_) renderer_.paintPlayhead(p, g, *scrubX_);
     if (dragging_ && !dragText_.isEmpty()) {
         const QFontMetrics fm(font());
         p.fillRect(dragTextRect_, QColor(255, 255, 255, 230));
@@ -218,6 +231,13 @@ void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
     cancelDrag();
     const QPointF at = event->position();
     const auto keys = event->modifiers();
+    // The time ruler under the plot scrubs.
+    if (!stale_ && timeline_.count() > 0 && at.y() > plotArea_.top + plotArea_.height &&
+        at.x() >= plotArea_.left && at.x() <= plotArea_.left + plotArea_.width) {
+        scrubbing_ = true;
+        chart_.scrubTo(chartGeometry().msAt(at.x()));
+        return;
+    }
     drag_ = stale_ ? ChartDrag()
                    : ChartDrag::press(chartGeometry(), timeline_, chart_.shownChannels(), at.x(), at.y());
     // Shift on a level takes all shown levels, on an edge exact milliseconds;
@@ -242,6 +262,10 @@ void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void SequenceChartWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (scrubbing_ && (event->buttons() & Qt::LeftButton) && !stale_) {
+        chart_.scrubTo(chartGeometry().msAt(event->position().x()));
+        return;
+    }
     if (!(event->buttons() & Qt::LeftButton) || drag_.kind() == ChartDrag::Kind::None || stale_)
         return QWidget::mouseMoveEvent(event);
     const QPointF at = event->position();
@@ -277,6 +301,11 @@ void SequenceChartWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void SequenceChartWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    if (scrubbing_) {
+        scrubbing_ = false;
+        chart_.endScrub();
+        return;
+    }
     const ChartDrag drag = drag_;
     const std::optional<StepRows> rows = preview_;
     cancelDrag();

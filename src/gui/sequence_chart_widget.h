@@ -88,6 +88,8 @@ private:
     QTimer frames_;
 
     ChartDrag drag_;
+    bool scrubbing_ = false;
+    std::optional<int> scrubX_;
     bool dragging_ = false;
     std::optional<StepRows> preview_;
     QString dragText_;

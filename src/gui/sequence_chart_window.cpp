@@ -190,6 +190,7 @@ void SequenceChartWindow::chartChanged(SequenceChart::Change change) {
             break;
         case SequenceChart::Change::Selection:
         case SequenceChart::Change::Playback:
+        case SequenceChart::Change::Scrub:
             break;
     }
 }

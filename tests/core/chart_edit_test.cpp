@@ -159,6 +159,44 @@ TEST(ChartDragTest, InLanesEachShownChannelHasABandOfItsOwn) {
     EXPECT_EQ(form.chart().channelLabel(4), "Ch4");
 }
 
+TEST(ChartScrubTest, ThePoseHeldAtEachTimeGoesToTheSlidersOncePerStep) {
+    FakePlatform fakes;
+    Form1 form(fakes.platform);
+    form.replaceStore(storeOf({100, 20, 300, 0}));
+    form.ComboPort.choose(0);
+    form.ListSequence.setListIndex(1);
+    fakes.port.written.clear();
+    struct Case {
+        double ms;
+        int step;
+        double shownMs;
+    };
+    // The 0 ms step is held 20 ms, as the emulator holds it.
+    const Case cases[] = {{0, 0, 0},     {99.9, 0, 99.9}, {100, 1, 100}, {119, 1, 119},  {120, 2, 120},
+                          {419, 2, 419}, {420, 3, 420},   {439, 3, 439}, {5000, 3, 440}, {-30, 0, 0}};
+    int poses = 0;
+    int last = -1;
+    for (const Case& c : cases) {
+        form.chart().scrubTo(c.ms);
+        for (int ch = 0; ch < kChannels; ++ch)
+            EXPECT_EQ(form.CWSlide1[ch].value(), 20 * ch + 10 + c.step) << c.ms;
+        ASSERT_TRUE(form.chart().scrubMs().has_value());
+        EXPECT_DOUBLE_EQ(*form.chart().scrubMs(), c.shownMs);
+        poses += c.step != last;
+        last = c.step;
+    }
+    // A frame per channel per step passed, none while the pose stays.
+    EXPECT_EQ(fakes.port.written.size(), static_cast<std::size_t>(poses * kChannels * 2));
+    EXPECT_EQ(form.ListSequence.ListIndex(), 1) << "the selection stays";
+    EXPECT_EQ(form.Undo.caption(), "Undo Load Buffer") << "nothing is edited";
+    form.chart().endScrub();
+    EXPECT_FALSE(form.chart().scrubMs().has_value());
+    // Scrubbing again starts afresh: a slider moved since is set back to the step's pose.
+    form.CWSlide1[3].setValue(5);
+    form.chart().scrubTo(0);
+    EXPECT_EQ(form.CWSlide1[3].value(), 20 * 3 + 10);
+}
+
 // The chart's edits against the step list's commands, each on a window of its own.
 class ChartEditsTest : public ::testing::Test {
 protected:

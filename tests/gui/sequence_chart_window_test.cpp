@@ -441,6 +441,37 @@ TEST_F(ChartWindowTest, LanesShowEachChannelInABandOfItsOwnUnderItsName) {
     EXPECT_FALSE(plot->chartGeometry().lanes());
 }
 
+TEST_F(ChartWindowTest, DraggingAlongTheTimeRulerScrubsThePoseOntoTheSliders) {
+    addSteps(4);
+    f().ListSequence.setListIndex(0);
+    open();
+    const ChartGeometry g = plot->chartGeometry();
+    const int ruler = static_cast<int>(g.area().top + g.area().height) + 6;
+    auto xAt = [&](double ms) { return static_cast<int>(std::lround(g.xOf(ms))); };
+    PaintSpy spy(plot);
+    QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(xAt(250), ruler));
+    EXPECT_EQ(f().CWSlide1[2].value(), 20 * 2 + 10 + 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(xAt(1250), ruler),
+                     plot->mapToGlobal(QPointF(xAt(1250), ruler)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(plot, &move);
+    settle();
+    EXPECT_EQ(f().CWSlide1[2].value(), 20 * 2 + 10 + 2) << "step 2 is held at 1.25 s";
+    EXPECT_EQ(f().CWNumEditTimeStep.value(), 500);
+    ASSERT_TRUE(chart().scrubMs().has_value());
+    EXPECT_NEAR(*chart().scrubMs(), 1250, 2);
+    const auto painted = spy.take();
+    ASSERT_FALSE(painted.empty());
+    for (const QRegion& r : painted) {
+        long long area = 0;
+        for (const QRect& rect : r) area += static_cast<long long>(rect.width()) * rect.height();
+        EXPECT_LT(area, plot->width() * plot->height() / 10) << "only the marker's strips";
+    }
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(xAt(1250), ruler));
+    EXPECT_FALSE(chart().scrubMs().has_value());
+    EXPECT_EQ(f().ListSequence.ListIndex(), 0);
+    EXPECT_EQ(f().ListSequence.ListCount(), 4);
+}
+
 TEST_F(ChartWindowTest, HoveringAColumnTellsItsStep) {
     addSteps(3);
     open();

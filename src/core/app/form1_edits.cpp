@@ -55,6 +55,10 @@ void Form1::wireEdits() {
     chart_.commands.paste = [this] { Paste.click(); };
     chart_.commands.duplicate = [this] { Duplicate.click(); };
     chart_.commands.del = [this] { Delete.click(); };
+    chart_.commands.showPose = [this](const std::array<std::int32_t, kChannels>& positions) {
+        if (!window.enabled()) return;
+        for (int c = 0; c < kChannels; ++c) CWSlide1[c].setValue(positions[c]);
+    };
 
     history_.onChange = [this] { editMenuChanged(); };
     editMenuChanged();

@@ -23,6 +23,14 @@ ChartTimeline::ChartTimeline(const ListBox& list, const SequenceData& data) {
     }
 }
 
+int ChartTimeline::stepAt(double ms) const {
+    if (steps_.empty()) return -1;
+    const auto after = std::upper_bound(steps_.begin(), steps_.end(), ms, [](double at, const ChartStep& s) {
+        return at < static_cast<double>(s.startMs);
+    });
+    return std::clamp(static_cast<int>(after - steps_.begin()) - 1, 0, count() - 1);
+}
+
 ChartTimeline ChartTimeline::withStep(int step, const StepRows& rows) const {
     ChartTimeline t = *this;
     if (step < 0 || step >= count()) return t;

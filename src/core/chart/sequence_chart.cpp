@@ -184,6 +184,27 @@ void SequenceChart::setStep(const std::string& name, int step, const StepRows& r
     commands.setStep(name, step, rows);
 }
 
+void SequenceChart::scrubTo(double ms) {
+    const ChartTimeline& t = timeline();
+    if (t.empty()) return;
+    ms = std::clamp(ms, 0.0, static_cast<double>(t.totalMs()));
+    if (scrub_ != ms) {
+        scrub_ = ms;
+        tell(Change::Scrub);
+    }
+    const int step = t.stepAt(ms);
+    if (step == scrubbedStep_) return;
+    scrubbedStep_ = step;
+    if (commands.showPose) commands.showPose(t.steps()[step].positions);
+}
+
+void SequenceChart::endScrub() {
+    scrubbedStep_ = -1;
+    if (!scrub_) return;
+    scrub_.reset();
+    tell(Change::Scrub);
+}
+
 void SequenceChart::pickForMenu(int step) {
     if (step < 0 || step >= list_.ListCount() || list_.Selected(step)) return;
     clickStep(step);

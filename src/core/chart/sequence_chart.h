@@ -33,7 +33,7 @@ public:
     SequenceChart(const SequenceChart&) = delete;
     SequenceChart& operator=(const SequenceChart&) = delete;
 
-    enum class Change { Steps, Selection, Playback, Board, Legend, View };
+    enum class Change { Steps, Selection, Playback, Board, Legend, View, Scrub };
     // The view hears of each change; it reads the chart only once the
     // command that changed it has ended (the buffer follows the list then).
     std::function<void(Change)> onChange;
@@ -115,6 +115,8 @@ public:
         std::function<void()> paste;
         std::function<void()> duplicate;
         std::function<void()> del;
+        // Puts a pose on the sliders, which send it to the board as live moves do.
+        std::function<void(const std::array<std::int32_t, kChannels>& positions)> showPose;
     };
     // A right click on a column outside the selection selects its step alone first.
     void pickForMenu(int step);
@@ -132,6 +134,12 @@ public:
     void insertStep(int step, bool after);
     void removeStep(int step);
     void setResetBreak(int step);
+    // Scrubbing the time ruler: the pose held at ms goes to the sliders once
+    // per step passed; nothing is edited and the selection stays.
+    void scrubTo(double ms);
+    void endScrub();
+    std::optional<double> scrubMs() const { return scrub_; }
+
     // Which channels' levels a drag may take hold of.
     const std::array<bool, kChannels>& shownChannels() const { return shown_; }
 
@@ -174,6 +182,8 @@ private:
     int anchor_ = -1;
     std::array<std::string, kChannels> names_;
     bool lanes_ = false;
+    std::optional<double> scrub_;
+    int scrubbedStep_ = -1;
     std::array<bool, kChannels> shown_ = [] {
         std::array<bool, kChannels> all{};
         all.fill(true);
