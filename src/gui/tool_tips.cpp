@@ -69,6 +69,7 @@ const QHash<QString, QString>& mainWindowTips() {
         {"ChartLength", "How long the sequence plays"},
         {"ChartBoard", "The sequence the board plays, while \"Real Emu\" is on"},
         {"SaveImage", "Writes the chart as a PNG or SVG picture"},
+        {"ChartScroll", "Moves through the sequence in time while the chart is zoomed in"},
         {"Legend", "Shows or hides this channel's line"},
     };
     return tips;
@@ -82,6 +83,8 @@ const QHash<QString, QString>& dialogInterpTips() {
         {"OptionINterp_0", "The gap between the previous step and the selected one"},
         {"OptionINterp_1", "The gap between the selected step and the next one"},
         {"CWNumEditInterp", "How many parts the gap is cut into, 1 to 100"},
+        {"ComboEasing", "How the new steps' positions run: evenly, or starting or ending slowly"},
+        {"LabelEasing", "How the new steps' positions run: evenly, or starting or ending slowly"},
         {"Label1", "How many parts the gap is cut into, 1 to 100"},
     };
     return tips;
