@@ -105,8 +105,12 @@ void MainWindow::buildMenus() {
         }
     };
     addMenu(form_.File, {{&form_.SaveBuffer, false}, {&form_.LoadBuffer, false}, {&form_.Quit, false}});
-    addMenu(form_.Advanced,
-            {{&form_.FreshProg, true}, {&form_.Emu, true}, {&form_.Serial, true}, {&form_.Resetting, false}});
+    addMenu(form_.Advanced, {{&form_.FreshProg, true},
+                             {&form_.Emu, true},
+                             {&form_.Serial, true},
+                             {&form_.Resetting, false},
+                             {&form_.EmuLoop, true},
+                             {&form_.EmuFromSelected, true}});
     // The chart's item stays last, below the items the skin adds.
     chartItem_ = menuBar()->findChild<QMenu*>(qs(form_.Advanced.caption()))->addAction(QString());
     bindMenuItem(chartItem_, form_.SeqChart);

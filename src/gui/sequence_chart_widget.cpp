@@ -382,8 +382,10 @@ void SequenceChartWidget::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Space:
             chart_.doubleClickStep(at);
+            break;
+        case Qt::Key_Space:
+            chart_.togglePlay();
             break;
         default:
             QWidget::keyPressEvent(event);

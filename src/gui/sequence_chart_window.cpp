@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,6 +94,49 @@ void SequenceChartWindow::buildToolBar() {
     toolBar_->addSeparator();
     lanes_ = add(kLanesCaption, "Lanes", {}, [this](bool on) { chart_.setLanes(on); });
     lanes_->setCheckable(true);
+
+    toolBar_->addSeparator();
+    play_ = add(kPlayCaption, "Play", {}, [this] { chart_.togglePlay(); });
+    play_->setToolTip(QStringLiteral("%1 (%2)").arg(play_->text(), QKeySequence(Qt::Key_Space).toString()));
+    speed_ = new QComboBox(toolBar_);
+    speed_->setObjectName(QStringLiteral("PlaySpeed"));
+    speed_->setAccessibleName(QString::fromUtf8(kSpeedName));
+    speed_->setToolTip(QString::fromUtf8(kSpeedName));
+    for (double speed : kPlaySpeeds) speed_->addItem(qs(speedText(speed)), speed);
+    connect(speed_, &QComboBox::activated, this, [this](int index) {
+        auto options = chart_.playOptions();
+        options.speed = speed_->itemData(index).toDouble();
+        chart_.setPlayOptions(options);
+    });
+    toolBar_->addWidget(speed_);
+    loop_ = add(kLoopCaption, "PlayLoop", {}, [this](bool on) {
+        auto options = chart_.playOptions();
+        options.loop = on;
+        chart_.setPlayOptions(options);
+    });
+    loop_->setCheckable(true);
+    fromSelected_ = add(kFromSelectedCaption, "PlayFromSelected", {}, [this](bool on) {
+        auto options = chart_.playOptions();
+        options.fromSelected = on;
+        chart_.setPlayOptions(options);
+    });
+    fromSelected_->setCheckable(true);
+    refreshPlayOptions();
+}
+
+void SequenceChartWindow::refreshPlayOptions() {
+    const auto& options = chart_.playOptions();
+    QSignalBlocker blockLoop(loop_);
+    QSignalBlocker blockFrom(fromSelected_);
+    QSignalBlocker blockSpeed(speed_);
+    loop_->setChecked(options.loop);
+    fromSelected_->setChecked(options.fromSelected);
+    int nearest = 0;
+    for (int i = 0; i < speed_->count(); ++i)
+        if (std::abs(speed_->itemData(i).toDouble() - options.speed) <
+            std::abs(speed_->itemData(nearest).toDouble() - options.speed))
+            nearest = i;
+    speed_->setCurrentIndex(nearest);
 }
 
 void SequenceChartWindow::refreshScroll() {
@@ -188,8 +232,10 @@ void SequenceChartWindow::chartChanged(SequenceChart::Change change) {
         case SequenceChart::Change::Legend:
             refreshLegend();
             break;
-        case SequenceChart::Change::Selection:
         case SequenceChart::Change::Playback:
+            refreshPlayOptions();
+            break;
+        case SequenceChart::Change::Selection:
         case SequenceChart::Change::Scrub:
             break;
     }

@@ -9,6 +9,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -43,6 +44,7 @@ private:
     QWidget* buildLegend(QWidget* client);
     void buildToolBar();
     void refreshScroll();
+    void refreshPlayOptions();
     void chartChanged(SequenceChart::Change change);
     void refreshTexts();
     void refreshLegend();
@@ -58,6 +60,10 @@ private:
     QScrollBar* scroll_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QAction* lanes_ = nullptr;
+    QAction* play_ = nullptr;
+    QAction* loop_ = nullptr;
+    QAction* fromSelected_ = nullptr;
+    QComboBox* speed_ = nullptr;
     // The texts are read once the command that changed the steps has ended.
     QTimer textsLater_;
     bool closing_ = false;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
@@ -470,6 +471,39 @@ TEST_F(ChartWindowTest, DraggingAlongTheTimeRulerScrubsThePoseOntoTheSliders) {
     EXPECT_FALSE(chart().scrubMs().has_value());
     EXPECT_EQ(f().ListSequence.ListIndex(), 0);
     EXPECT_EQ(f().ListSequence.ListCount(), 4);
+}
+
+TEST_F(ChartWindowTest, SpaceStartsAndStopsPcEmuAndTheToolbarSetsHowItPlays) {
+    f().ComboPort.choose(0);
+    addSteps(3);
+    f().ListSequence.setListIndex(0);
+    open();
+    plot->setFocus();
+    QTest::keyClick(plot, Qt::Key_Space);
+    EXPECT_TRUE(f().CWButtonEmuPC.value());
+    QTest::keyClick(plot, Qt::Key_Space);
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+
+    auto* speed = chartWindow->findChild<QComboBox*>("PlaySpeed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->currentText(), QString::fromUtf8("1\u00D7"));
+    ASSERT_EQ(speed->count(), 5);
+    EXPECT_EQ(speed->itemText(0), QString::fromUtf8("0.25\u00D7"));
+    speed->setCurrentIndex(4);
+    emit speed->activated(4);
+    EXPECT_EQ(f().playOptions().speed, 4);
+    chartWindow->findChild<QAction*>("PlayLoop")->trigger();
+    EXPECT_FALSE(f().playOptions().loop);
+    EXPECT_FALSE(action("PC Emu Loop")->isChecked()) << "the Advanced menu follows";
+    action("PC Emu From Selected Step")->trigger();
+    settle();
+    EXPECT_TRUE(chartWindow->findChild<QAction*>("PlayFromSelected")->isChecked());
+    f().CWNumEditTimeStep.setValue(20);
+    f().ListSequence.setListIndex(1);
+    QTest::keyClick(plot, Qt::Key_Space);
+    EXPECT_EQ(fakes.timer.interval(), 125) << "500 ms at 4x";
+    EXPECT_EQ(f().CWNumEditTimeStep.value(), 500) << "the selected step shown at once";
+    QTest::keyClick(plot, Qt::Key_Space);
 }
 
 TEST_F(ChartWindowTest, HoveringAColumnTellsItsStep) {

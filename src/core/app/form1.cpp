@@ -50,6 +50,13 @@ std::vector<Control*> Form1::senders() {
     return all;
 }
 
+void Form1::setPlayOptions(const PcEmulator::PlayOptions& options) {
+    pcEmulator_.setPlayOptions(options);
+    EmuLoop.setChecked(playOptions().loop);
+    EmuFromSelected.setChecked(playOptions().fromSelected);
+    chart_.followPlayOptions(playOptions());
+}
+
 void Form1::wireEvents() {
     sequenceFiles_.onFileUsed = [this](const std::string& path) {
         if (onFileUsed) onFileUsed(path);
@@ -122,6 +129,19 @@ void Form1::wireEvents() {
     CommandInBuff.onClick = [this] { debugPanel_.CommandInBuff_Click(); };
 
     SeqChart.onClick = [this] { chart_.open(); };
+    EmuLoop.onClick = [this] {
+        auto options = playOptions();
+        options.loop = !options.loop;
+        setPlayOptions(options);
+    };
+    EmuFromSelected.onClick = [this] {
+        auto options = playOptions();
+        options.fromSelected = !options.fromSelected;
+        setPlayOptions(options);
+    };
+    chart_.commands.setPlayOptions = [this](const PcEmulator::PlayOptions& o) { setPlayOptions(o); };
+    chart_.commands.togglePlay = [this] { CWButtonEmuPC.press(); };
+    setPlayOptions(playOptions());
     pcEmulator_.onHold = [this](const PcEmulator::Hold& hold) { chart_.followEmulator(hold); };
     boardEmulator_.onPlayingChanged = [this] { chart_.followBoard(boardEmulator_.playing()); };
 }

@@ -129,6 +129,11 @@ public:
     MenuItem Serial{"Advanced Debug Informations"};
     MenuItem Resetting{"Reset"};
     MenuItem SeqChart{"Sequence Chart"};
+    // How "PC Emu" walks the steps; also in the chart's toolbar.
+    MenuItem EmuLoop{"PC Emu Loop"};
+    MenuItem EmuFromSelected{"PC Emu From Selected Step"};
+    void setPlayOptions(const PcEmulator::PlayOptions& options);
+    const PcEmulator::PlayOptions& playOptions() const { return pcEmulator_.playOptions(); }
 
     Label Label2{"Serial Comm Port:"};
     ComboBox ComboPort;

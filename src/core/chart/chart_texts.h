@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ inline constexpr const char* kZoomInCaption = "Zoom In";
 inline constexpr const char* kZoomOutCaption = "Zoom Out";
 inline constexpr const char* kFitCaption = "Fit";
 inline constexpr const char* kLanesCaption = "Lanes";
+inline constexpr const char* kPlayCaption = "PC Emu";
+inline constexpr const char* kLoopCaption = "PC Emu Loop";
+inline constexpr const char* kFromSelectedCaption = "PC Emu From Selected Step";
+inline constexpr const char* kSpeedName = "PC Emu Speed";
+inline constexpr std::array<double, 5> kPlaySpeeds{0.25, 0.5, 1, 2, 4};
+// "0.25×" to "4×".
+std::string speedText(double speed);
 inline constexpr const char* kTimeScrollName = "Time";
 // The names Undo shows for the chart's drags.
 inline constexpr const char* kChangePositionEdit = "Change Position";

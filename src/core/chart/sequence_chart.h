@@ -117,7 +117,21 @@ public:
         std::function<void()> del;
         // Puts a pose on the sliders, which send it to the board as live moves do.
         std::function<void(const std::array<std::int32_t, kChannels>& positions)> showPose;
+        // "PC Emu" and how it walks.
+        std::function<void()> togglePlay;
+        std::function<void(const PcEmulator::PlayOptions&)> setPlayOptions;
     };
+    // Space on the chart: "PC Emu" on or off.
+    void togglePlay() { run(commands.togglePlay); }
+    const PcEmulator::PlayOptions& playOptions() const { return playOptions_; }
+    void setPlayOptions(const PcEmulator::PlayOptions& options) {
+        if (commands.setPlayOptions) commands.setPlayOptions(options);
+    }
+    // Told by the window when they change, from the menu or the toolbar.
+    void followPlayOptions(const PcEmulator::PlayOptions& options) {
+        playOptions_ = options;
+        tell(Change::Playback);
+    }
     // A right click on a column outside the selection selects its step alone first.
     void pickForMenu(int step);
     // Runs one of the Edit menu's items (a member of commands) on the selection.
@@ -182,6 +196,7 @@ private:
     int anchor_ = -1;
     std::array<std::string, kChannels> names_;
     bool lanes_ = false;
+    PcEmulator::PlayOptions playOptions_;
     std::optional<double> scrub_;
     int scrubbedStep_ = -1;
     std::array<bool, kChannels> shown_ = [] {
