@@ -231,7 +231,38 @@ void BM_ChartZoomScroll(benchmark::State& state) {
     state.counters["pass"] = meanMs <= kViewTargetMs ? 1 : 0;
 }
 
+// A slider's live move (the frame to the port, the boxes), with "Record" off
+// and on: recording must add nothing measurable to it.
+double liveMoveNs[2] = {0, 0};
+void BM_LiveMoveRecording(benchmark::State& state) {
+    tolvane::test::FakePlatform fakes;
+    Form1 form(fakes.platform);
+    form.ComboPort.choose(0);
+    form.CWButtonMainOnOff.press();
+    const bool recording = state.range(0) == 1;
+    if (recording) form.Record.click();
+    int i = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        form.CWSlide1[i % tolvane::kChannels].setValue(100 + (i / tolvane::kChannels) % 50);
+        ++i;
+        if (fakes.port.written.size() > 1 << 16) fakes.port.written.clear();
+    }
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    liveMoveNs[recording ? 1 : 0] = ns;
+    if (recording) {
+        form.Record.click();
+        std::printf("\nLive move of a slider: %.0f ns without \"Record\", %.0f ns with it (%+.0f ns)\n",
+                    liveMoveNs[0], liveMoveNs[1], liveMoveNs[1] - liveMoveNs[0]);
+        std::fflush(stdout);
+    }
+    state.counters["ns_per_move"] = ns;
+}
+
 BENCHMARK(BM_ChartFullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveMoveRecording)->Arg(0)->Arg(1)->Iterations(200000);
 BENCHMARK(BM_ChartDragFrame)->Arg(0)->Arg(1)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartZoomScroll)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPlayheadFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -110,7 +110,8 @@ void MainWindow::buildMenus() {
                              {&form_.Serial, true},
                              {&form_.Resetting, false},
                              {&form_.EmuLoop, true},
-                             {&form_.EmuFromSelected, true}});
+                             {&form_.EmuFromSelected, true},
+                             {&form_.Record, true}});
     // The chart's item stays last, below the items the skin adds.
     chartItem_ = menuBar()->findChild<QMenu*>(qs(form_.Advanced.caption()))->addAction(QString());
     bindMenuItem(chartItem_, form_.SeqChart);

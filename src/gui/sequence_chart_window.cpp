@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSvgGenerator>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -121,6 +122,22 @@ void SequenceChartWindow::buildToolBar() {
         chart_.setPlayOptions(options);
     });
     fromSelected_->setCheckable(true);
+
+    toolBar_->addSeparator();
+    record_ = add(kRecordCaption, "Record", {}, [this] { chart_.toggleRecord(); });
+    record_->setCheckable(true);
+    pause_ = new QSpinBox(toolBar_);
+    pause_->setObjectName(QStringLiteral("RecordPause"));
+    pause_->setAccessibleName(QString::fromUtf8(kRecordPauseName));
+    pause_->setToolTip(QString::fromUtf8(kRecordPauseName));
+    pause_->setRange(kDurationUnitMs, 5000);
+    pause_->setSingleStep(50);
+    pause_->setSuffix(QStringLiteral(" ms"));
+    pause_->setValue(chart_.commands.recordPauseMs ? static_cast<int>(chart_.commands.recordPauseMs()) : 300);
+    connect(pause_, &QSpinBox::valueChanged, this, [this](int ms) {
+        if (chart_.commands.setRecordPauseMs) chart_.commands.setRecordPauseMs(ms);
+    });
+    toolBar_->addWidget(pause_);
     refreshPlayOptions();
 }
 
@@ -130,6 +147,8 @@ void SequenceChartWindow::refreshPlayOptions() {
     QSignalBlocker blockFrom(fromSelected_);
     QSignalBlocker blockSpeed(speed_);
     loop_->setChecked(options.loop);
+    QSignalBlocker blockRecord(record_);
+    record_->setChecked(chart_.recording());
     fromSelected_->setChecked(options.fromSelected);
     int nearest = 0;
     for (int i = 0; i < speed_->count(); ++i)

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QSpinBox;
 class QToolBar;
 
 namespace tolvane::gui {
@@ -64,6 +65,8 @@ private:
     QAction* loop_ = nullptr;
     QAction* fromSelected_ = nullptr;
     QComboBox* speed_ = nullptr;
+    QAction* record_ = nullptr;
+    QSpinBox* pause_ = nullptr;
     // The texts are read once the command that changed the steps has ended.
     QTimer textsLater_;
     bool closing_ = false;

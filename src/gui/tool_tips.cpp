@@ -104,6 +104,9 @@ const QHash<QString, QString>& menuTips() {
         {"Simulated Board", "Shows the window of the simulated board"},
         {"Sequence Chart", "Shows the sequence being edited as motion over time"},
         {"PC Emu Loop", "\"PC Emu\" goes round from the last step to the first; off, it stops on the last"},
+        {"Record",
+         "While PC control is on, each pause of the sliders becomes a step; off, they go after the selected "
+         "step"},
         {"PC Emu From Selected Step", "\"PC Emu\" shows the selected step at once and plays on from it"},
         {"Undo", "Takes back the last change of the sequences"},
         {"Redo", "Makes again the change Undo took back"},

@@ -6,6 +6,7 @@
 
 #include "chart/chart_drag.h"
 #include "chart/chart_texts.h"
+#include "editor/pose_recorder.h"
 #include "fakes/form_fixture.h"
 
 namespace tolvane::test {
@@ -195,6 +196,122 @@ TEST(ChartScrubTest, ThePoseHeldAtEachTimeGoesToTheSlidersOncePerStep) {
     form.CWSlide1[3].setValue(5);
     form.chart().scrubTo(0);
     EXPECT_EQ(form.CWSlide1[3].value(), 20 * 3 + 10);
+}
+
+TEST(PoseRecorderTest, EachPauseLongerThanTheThresholdBecomesAStep) {
+    using Pose = PoseRecorder::Pose;
+    const auto pose = [](int p) {
+        Pose out{};
+        out.fill(p);
+        return out;
+    };
+    struct Move {
+        double atMs;
+        int position;
+    };
+    struct Case {
+        const char* what;
+        double pauseMs;
+        std::vector<Move> moves;
+        double stopMs;
+        // Position and duration of each step.
+        std::vector<std::pair<int, int>> steps;
+    };
+    const Case cases[] = {
+        {"no move, no step", 300, {}, 5000, {}},
+        {"one move, kept at the stop", 300, {{1000, 140}}, 1100, {{140, 1000}}},
+        {"a sweep, then a pause",
+         300,
+         {{100, 130}, {150, 131}, {200, 132}, {900, 150}},
+         950,
+         {{132, 200}, {150, 700}}},
+        {"pauses shorter than the threshold make no step",
+         300,
+         {{100, 130}, {350, 140}, {600, 150}},
+         700,
+         {{150, 600}}},
+        {"a longer threshold", 1000, {{100, 130}, {900, 140}, {2000, 150}}, 2100, {{140, 900}, {150, 1100}}},
+        {"snapped to 20 ms", 300, {{333, 130}, {1001, 140}}, 1200, {{130, 340}, {140, 660}}},
+        {"held far longer than a step can be",
+         300,
+         {{100, 130}, {50000, 140}},
+         50001,
+         {{130, 100}, {140, 32760}}},
+        {"a move back to the pose held changes nothing", 300, {{100, 128}}, 200, {}},
+    };
+    for (const Case& c : cases) {
+        PoseRecorder r;
+        r.setPauseMs(c.pauseMs);
+        r.start(0, pose(128));
+        for (const Move& m : c.moves) r.moved(m.atMs, pose(m.position));
+        const std::vector<StepRows> steps = r.stop(c.stopMs);
+        EXPECT_FALSE(r.recording());
+        std::vector<std::pair<int, int>> got;
+        for (const StepRows& s : steps) {
+            for (int ch = 1; ch < kChannels; ++ch) EXPECT_EQ(s[ch], s[0]) << c.what;
+            got.emplace_back(s[0], s[kDurationRow]);
+        }
+        EXPECT_EQ(got, c.steps) << c.what;
+    }
+    PoseRecorder r;
+    r.setPauseMs(5);
+    EXPECT_EQ(r.pauseMs(), 20);
+    r.moved(10, pose(1));
+    EXPECT_TRUE(r.stop(20).empty()) << "not recording";
+}
+
+TEST(PoseRecorderTest, RecordTeachesTheSlidersMovesWhilePcControlIsOnAsOneUndoLevel) {
+    FakePlatform fakes;
+    Form1 f(fakes.platform);
+    f.replaceStore(storeOf({500, 500}));
+    f.ListSequence.setListIndex(0);
+    double now = 0;
+    f.recorder().clock = [&now] { return now; };
+    auto moveTo = [&](double at, int position) {
+        now = at;
+        for (auto& s : f.CWSlide1) s.setValue(position);
+    };
+    // PC control off: nothing is taught.
+    f.Record.click();
+    EXPECT_TRUE(f.Record.checked());
+    EXPECT_TRUE(f.chart().recording());
+    moveTo(100, 140);
+    moveTo(800, 150);
+    now = 900;
+    f.Record.click();
+    EXPECT_FALSE(f.Record.checked());
+    EXPECT_EQ(f.ListSequence.ListCount(), 2);
+
+    f.ComboPort.choose(0);
+    f.CWButtonMainOnOff.press();
+    ASSERT_TRUE(f.CWButtonMainOnOff.value());
+    now = 1000;
+    f.Record.click();
+    moveTo(1200, 160);
+    moveTo(2000, 170);
+    now = 2100;
+    f.Record.click();
+    ASSERT_EQ(f.ListSequence.ListCount(), 4);
+    EXPECT_EQ(f.data.EditBuffer[1][0], 160) << "after the selected step";
+    EXPECT_EQ(f.data.EditBuffer[1][kDurationRow], 200);
+    EXPECT_EQ(f.data.EditBuffer[2][0], 170);
+    EXPECT_EQ(f.data.EditBuffer[2][kDurationRow], 800);
+    EXPECT_EQ(f.data.store.SeqStepCount[0], 4);
+    EXPECT_EQ(f.ListSequence.ListIndex(), 2);
+    EXPECT_EQ(f.Undo.caption(), "Undo Record");
+    f.Undo.click();
+    EXPECT_EQ(f.ListSequence.ListCount(), 2);
+
+    // The PC emulator's steps are not the user's moves.
+    f.Record.click();
+    f.CWButtonEmuPC.press();
+    now = 3000;
+    fakes.timer.tick();
+    now = 4000;
+    fakes.timer.tick();
+    f.CWButtonEmuPC.press();
+    f.Record.click();
+    EXPECT_EQ(f.ListSequence.ListCount(), 2);
 }
 
 // The chart's edits against the step list's commands, each on a window of its own.

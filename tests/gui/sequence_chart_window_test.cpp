@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -504,6 +505,20 @@ TEST_F(ChartWindowTest, SpaceStartsAndStopsPcEmuAndTheToolbarSetsHowItPlays) {
     EXPECT_EQ(fakes.timer.interval(), 125) << "500 ms at 4x";
     EXPECT_EQ(f().CWNumEditTimeStep.value(), 500) << "the selected step shown at once";
     QTest::keyClick(plot, Qt::Key_Space);
+
+    // "Record" and its pause, in the toolbar and the Advanced menu.
+    auto* pause = chartWindow->findChild<QSpinBox*>("RecordPause");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->value(), 300);
+    pause->setValue(500);
+    EXPECT_EQ(f().recorder().pauseMs(), 500);
+    chartWindow->findChild<QAction*>("Record")->trigger();
+    settle();
+    EXPECT_TRUE(f().recorder().recording());
+    EXPECT_TRUE(action("Record")->isChecked());
+    action("Record")->trigger();
+    settle();
+    EXPECT_FALSE(chartWindow->findChild<QAction*>("Record")->isChecked());
 }
 
 TEST_F(ChartWindowTest, HoveringAColumnTellsItsStep) {

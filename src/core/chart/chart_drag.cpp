@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/step_duration.h"
+
 namespace tolvane {
 
 ChartDrag ChartDrag::press(const ChartGeometry& g, const ChartTimeline& t,
@@ -65,14 +67,7 @@ StepRows ChartDrag::levelAt(const ChartGeometry& g, double y, bool allShown) con
     return rows;
 }
 
-std::int32_t ChartDrag::snapDuration(double ms, bool exact) {
-    if (exact)
-        return static_cast<std::int32_t>(
-            std::clamp(std::lround(ms), long{kDurationUnitMs}, long{kMaxStoredDuration}));
-    constexpr long longest = kMaxStoredDuration / kDurationUnitMs;
-    const long units = std::clamp(std::lround(ms / kDurationUnitMs), 1L, longest);
-    return static_cast<std::int32_t>(units * kDurationUnitMs);
-}
+std::int32_t ChartDrag::snapDuration(double ms, bool exact) { return snapStepDuration(ms, exact); }
 
 StepRows ChartDrag::durationAt(const ChartGeometry& g, double x, bool exact) const {
     StepRows rows = original_;

@@ -28,6 +28,8 @@ inline constexpr const char* kPlayCaption = "PC Emu";
 inline constexpr const char* kLoopCaption = "PC Emu Loop";
 inline constexpr const char* kFromSelectedCaption = "PC Emu From Selected Step";
 inline constexpr const char* kSpeedName = "PC Emu Speed";
+inline constexpr const char* kRecordCaption = "Record";
+inline constexpr const char* kRecordPauseName = "Record: a pause this long makes a step";
 inline constexpr std::array<double, 5> kPlaySpeeds{0.25, 0.5, 1, 2, 4};
 // "0.25×" to "4×".
 std::string speedText(double speed);

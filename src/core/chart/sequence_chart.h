@@ -120,7 +120,19 @@ public:
         // "PC Emu" and how it walks.
         std::function<void()> togglePlay;
         std::function<void(const PcEmulator::PlayOptions&)> setPlayOptions;
+        std::function<void()> toggleRecord;
+        // How long the sliders must rest for a step to be taught, in ms.
+        std::function<void(double)> setRecordPauseMs;
+        std::function<double()> recordPauseMs;
     };
+    // "Record", as the menu item does.
+    void toggleRecord() { run(commands.toggleRecord); }
+    bool recording() const { return recording_; }
+    void followRecording(bool on) {
+        if (on == recording_) return;
+        recording_ = on;
+        tell(Change::Playback);
+    }
     // Space on the chart: "PC Emu" on or off.
     void togglePlay() { run(commands.togglePlay); }
     const PcEmulator::PlayOptions& playOptions() const { return playOptions_; }
@@ -197,6 +209,7 @@ private:
     std::array<std::string, kChannels> names_;
     bool lanes_ = false;
     PcEmulator::PlayOptions playOptions_;
+    bool recording_ = false;
     std::optional<double> scrub_;
     int scrubbedStep_ = -1;
     std::array<bool, kChannels> shown_ = [] {

@@ -1,5 +1,6 @@
 #include "editor/step_entry.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/numbers.h"
@@ -60,6 +61,31 @@ void StepEntry::setStep(int at, const StepRows& rows) {
     list.setListIndex(at);
     transfer_.BufferToData();
     showListLabels();
+}
+
+bool StepEntry::insertSteps(int at, const std::vector<StepRows>& steps) {
+    ListBox& list = ui_.ListSequence;
+    if (steps.empty()) return false;
+    at = std::clamp(at, 0, list.ListCount());
+    const int room = kSteps - list.ListCount();
+    const int n = std::min(room, static_cast<int>(steps.size()));
+    if (n < static_cast<int>(steps.size()))
+        messages_.information(
+            "Program", "Impossible add other lines, max # of lines is " + std::to_string(kSteps) + "!");
+    if (n == 0) return false;
+    breaks_.ResetBreakPoints();
+    const std::string sep = regional_.decimalSeparator();
+    for (int k = 0; k < n; ++k) {
+        std::array<std::string, kChannels> angles;
+        for (int c = 0; c < kChannels; ++c)
+            angles[c] = angleText(steps[k][c], sep) + std::string(kDegreeSuffix);
+        list.AddItem(poseLine(angles, steps[k][kDurationRow]), at + k);
+    }
+    transfer_.ListToBuffer();
+    list.setListIndex(at + n - 1);
+    transfer_.BufferToData();
+    showListLabels();
+    return true;
 }
 
 void StepEntry::CommandRem_Click() {

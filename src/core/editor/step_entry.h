@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controls/message_boxes.h"
 #include "controls/regional_settings.h"
@@ -34,6 +35,10 @@ public:
     // written as "Add" writes it, selected, the sequence stored, every
     // breakpoint cleared. The number of steps stays, so a full list is no refusal.
     void setStep(int at, const StepRows& rows);
+
+    // Steps put in at `at` as "Add" puts one in, the last of them selected;
+    // those past 256 lines are refused with "Add"'s message. False when none went in.
+    bool insertSteps(int at, const std::vector<StepRows>& steps);
 
     // Sets LabelStep, CommandOffset and LabelOffset after a change of the list.
     void showListLabels();
