@@ -525,12 +525,28 @@ TEST_F(ChartEditsTest, AFullListStillTakesADragThatAddsNoStep) {
     EXPECT_EQ(f.data.EditBuffer[7][3], 9);
     EXPECT_EQ(f.data.store.SeqData[0].Positions[7][3], 9);
     EXPECT_EQ(f.ListSequence.ListCount(), kSteps);
-    // While the interpolation dialog holds the window, nothing changes.
+    // While the interpolation dialog holds the window, the chart neither selects nor edits.
     f.ListSequence.setListIndex(3);
-    f.window.setEnabled(false);
+    f.CommandRem.click();
+    f.ListSequence.setListIndex(3);
+    f.CommandInterpolate.click();
+    ASSERT_NE(f.dialogInterp(), nullptr);
+    const std::vector<std::string> before = f.ListSequence.lines();
     rows[3] = 77;
     f.chart().setStep(kChangePositionEdit, 7, rows);
-    EXPECT_EQ(f.data.EditBuffer[7][3], 9);
+    f.chart().clickStep(5);
+    f.chart().selectStep(6, SequenceChart::Pick::Range);
+    f.chart().insertStep(1, true);
+    f.chart().removeStep(1);
+    f.chart().moveStep(0, 4);
+    f.chart().setResetBreak(2);
+    f.chart().run(f.chart().commands.del);
+    EXPECT_EQ(f.ListSequence.lines(), before);
+    EXPECT_EQ(f.ListSequence.ListIndex(), 3);
+    EXPECT_EQ(f.data.EditBuffer[6][3], 9) << "step 7 before the removal";
+    f.dialogInterp()->CancelButton.click();
+    f.chart().clickStep(5);
+    EXPECT_EQ(f.ListSequence.ListIndex(), 5);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ void SequenceChart::setChannelShown(int channel, bool shown) {
 }
 
 void SequenceChart::clickStep(int step) {
-    if (step < 0 || step >= list_.ListCount()) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount()) return;
     anchor_ = step;
     list_.setListIndex(step);
     list_.mouseDown();
@@ -150,7 +150,7 @@ void SequenceChart::clickStep(int step) {
 }
 
 void SequenceChart::selectStep(int step, Pick pick) {
-    if (step < 0 || step >= list_.ListCount()) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount()) return;
     const int current = list_.ListIndex();
     if (anchor_ < 0 || anchor_ >= list_.ListCount() || !list_.Selected(anchor_)) anchor_ = current;
     std::vector<int> lines;
@@ -174,13 +174,13 @@ void SequenceChart::selectStep(int step, Pick pick) {
 }
 
 void SequenceChart::doubleClickStep(int step) {
-    if (step < 0 || step >= list_.ListCount()) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount()) return;
     list_.setListIndex(step);
     list_.dblClick();
 }
 
 void SequenceChart::setStep(const std::string& name, int step, const StepRows& rows) {
-    if (step < 0 || step >= list_.ListCount() || !commands.setStep) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount() || !commands.setStep) return;
     commands.setStep(name, step, rows);
 }
 
@@ -206,13 +206,13 @@ void SequenceChart::endScrub() {
 }
 
 void SequenceChart::pickForMenu(int step) {
-    if (step < 0 || step >= list_.ListCount() || list_.Selected(step)) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount() || list_.Selected(step)) return;
     clickStep(step);
 }
 
 void SequenceChart::moveStep(int from, int to) {
     const int n = list_.ListCount();
-    if (from < 0 || from >= n || to < 0 || to >= n) return;
+    if (!list_.enabled() || from < 0 || from >= n || to < 0 || to >= n) return;
     list_.setListIndex(from);
     list_.mouseDown();
     list_.setListIndex(to);
@@ -220,20 +220,20 @@ void SequenceChart::moveStep(int from, int to) {
 }
 
 void SequenceChart::insertStep(int step, bool after) {
-    if (step < 0 || step >= list_.ListCount() || !commands.add) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount() || !commands.add) return;
     // "Add" puts the step after the selected one, at the top with none selected.
     list_.setListIndex(after ? step : step - 1);
     commands.add();
 }
 
 void SequenceChart::removeStep(int step) {
-    if (step < 0 || step >= list_.ListCount() || !commands.remove) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount() || !commands.remove) return;
     list_.setListIndex(step);
     commands.remove();
 }
 
 void SequenceChart::setResetBreak(int step) {
-    if (step < 0 || step >= list_.ListCount() || !commands.setResetBreak) return;
+    if (!list_.enabled() || step < 0 || step >= list_.ListCount() || !commands.setResetBreak) return;
     list_.setListIndex(step);
     commands.setResetBreak();
 }

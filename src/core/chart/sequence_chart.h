@@ -92,7 +92,9 @@ public:
     void setChannelShown(int channel, bool shown);
 
     // A click on a column selects its step as a click on its line does; a
-    // double-click shows it as a double-click on the line does.
+    // double-click shows it as a double-click on the line does. While the
+    // list takes no input (the interpolation dialog is open), neither these
+    // nor the chart's edits below do anything.
     void clickStep(int step);
     // Shift and Ctrl on a column: the steps from the last one picked to this
     // one, or this one in or out of the selection; the step list's selection.
@@ -148,7 +150,7 @@ public:
     void pickForMenu(int step);
     // Runs one of the Edit menu's items (a member of commands) on the selection.
     void run(const std::function<void()>& command) {
-        if (command) command();
+        if (command && list_.enabled()) command();
     }
     Commands commands;
     // The level or duration a drag let go of.
