@@ -35,7 +35,7 @@ constexpr OtherKey kOtherKeys[] = {
     {"Sequence Chart", "Starts or stops \"PC Emu\"", "Space"},
     {"Sequence Chart", "Zooms in, zooms out, shows all of the sequence", "Ctrl++, Ctrl+-, Ctrl+0"},
     {"Sequence Chart", "Zooms about the pointer, scrolls in time", "Ctrl+wheel, wheel"},
-    {"Sequence Chart", "Selects several steps", "Shift+click, Ctrl+click"},
+    {"Sequence Chart", "Selects several steps", "Shift+click, Ctrl+click, a drag along the numbers"},
     {"Sequence Chart", "While dragging a level: every shown level; an edge: exact ms", "Shift"},
     {"Sequence Chart", "Lets go of a drag", "Esc"},
     {"Every window", "The next and the previous control", "Tab, Shift+Tab"},

@@ -238,6 +238,15 @@ void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
         chart_.scrubTo(chartGeometry().msAt(at.x()));
         return;
     }
+    // The band of column numbers above the plot selects the columns swept over.
+    if (!stale_ && at.y() < plotArea_.top) {
+        const int step = chartGeometry().columnAt(at.x());
+        if (step >= 0) {
+            banding_ = true;
+            chart_.clickStep(step);
+        }
+        return;
+    }
     drag_ = stale_ ? ChartDrag()
                    : ChartDrag::press(chartGeometry(), timeline_, chart_.shownChannels(), at.x(), at.y());
     // Shift on a level takes all shown levels, on an edge exact milliseconds;
@@ -264,6 +273,13 @@ void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
 void SequenceChartWidget::mouseMoveEvent(QMouseEvent* event) {
     if (scrubbing_ && (event->buttons() & Qt::LeftButton) && !stale_) {
         chart_.scrubTo(chartGeometry().msAt(event->position().x()));
+        return;
+    }
+    if (banding_ && (event->buttons() & Qt::LeftButton) && !stale_) {
+        const ChartGeometry g = chartGeometry();
+        const PlotArea& a = g.area();
+        const int step = g.columnAt(std::clamp(event->position().x(), a.left, a.left + a.width - 1));
+        if (step >= 0) chart_.selectStep(step, SequenceChart::Pick::Range);
         return;
     }
     if (!(event->buttons() & Qt::LeftButton) || drag_.kind() == ChartDrag::Kind::None || stale_)
@@ -304,6 +320,10 @@ void SequenceChartWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (scrubbing_) {
         scrubbing_ = false;
         chart_.endScrub();
+        return;
+    }
+    if (banding_) {
+        banding_ = false;
         return;
     }
     const ChartDrag drag = drag_;

@@ -368,6 +368,16 @@ TEST_F(ChartWindowTest, ColumnsAreMovedPickedAndEditedFromTheirMenu) {
     EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{1, 3}));
     auto* list = window.findChild<QListWidget*>("ListSequence");
     EXPECT_EQ(list->selectedItems().size(), 2) << "the list shows the chart's selection";
+    // Swept along the column numbers, the columns passed over are selected.
+    const int numbers = static_cast<int>(plot->chartGeometry().area().top) - 6;
+    drag(plot, QPoint(middle(2).x(), numbers), QPoint(middle(0).x(), numbers));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 0);
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 3})) << "selecting moves nothing";
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(0));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(2));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(3));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{1, 3}));
 
     auto menuChoice = [this](QPoint at, const QString& caption) {
         bool chosen = false;
