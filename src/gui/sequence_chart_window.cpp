@@ -98,6 +98,7 @@ void SequenceChartWindow::buildToolBar() {
 
     toolBar_->addSeparator();
     play_ = add(kPlayCaption, "Play", {}, [this] { chart_.togglePlay(); });
+    play_->setCheckable(true);
     play_->setToolTip(QStringLiteral("%1 (%2)").arg(play_->text(), QKeySequence(Qt::Key_Space).toString()));
     speed_ = new QComboBox(toolBar_);
     speed_->setObjectName(QStringLiteral("PlaySpeed"));
@@ -149,6 +150,8 @@ void SequenceChartWindow::refreshPlayOptions() {
     loop_->setChecked(options.loop);
     QSignalBlocker blockRecord(record_);
     record_->setChecked(chart_.recording());
+    QSignalBlocker blockPlay(play_);
+    play_->setChecked(chart_.emulatorOn());
     fromSelected_->setChecked(options.fromSelected);
     int nearest = 0;
     for (int i = 0; i < speed_->count(); ++i)

@@ -492,7 +492,13 @@ TEST_F(ChartWindowTest, SpaceStartsAndStopsPcEmuAndTheToolbarSetsHowItPlays) {
     plot->setFocus();
     QTest::keyClick(plot, Qt::Key_Space);
     EXPECT_TRUE(f().CWButtonEmuPC.value());
+    EXPECT_TRUE(chartWindow->findChild<QAction*>("Play")->isChecked());
     QTest::keyClick(plot, Qt::Key_Space);
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+    EXPECT_FALSE(chartWindow->findChild<QAction*>("Play")->isChecked());
+    chartWindow->findChild<QAction*>("Play")->trigger();
+    EXPECT_TRUE(f().CWButtonEmuPC.value());
+    chartWindow->findChild<QAction*>("Play")->trigger();
     EXPECT_FALSE(f().CWButtonEmuPC.value());
 
     auto* speed = chartWindow->findChild<QComboBox*>("PlaySpeed");

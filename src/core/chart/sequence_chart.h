@@ -58,6 +58,7 @@ public:
     std::optional<Playhead> playhead(double nowMs);
     // The playhead moves by itself only while the emulator's timer runs.
     bool playheadMoving() const { return hold_.on && hold_.running; }
+    bool emulatorOn() const { return hold_.on; }
     // Milliseconds on a steady clock; tests set their own.
     std::function<double()> clock = &SequenceChart::steadyMs;
 
