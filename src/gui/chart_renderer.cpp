@@ -315,7 +315,7 @@ void ChartRenderer::paintLegend(QPainter& p, QRect row) const {
         p.setPen(channelPen(c));
         p.drawLine(x, y, x + 24, y);
         p.setPen(kText);
-        const QString name = qs(chart_.channelLabel(c));
+        const QString name = qs(channelName(c, chart_.channelNames()[c]));
         p.drawText(QRect(x + 28, row.top(), fm.horizontalAdvance(name) + 2, row.height()), Qt::AlignVCenter,
                    name);
         x += 28 + fm.horizontalAdvance(name) + 14;

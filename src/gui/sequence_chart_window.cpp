@@ -279,7 +279,7 @@ void SequenceChartWindow::refreshLegend() {
     for (int c = 0; c < kChannels; ++c) {
         QSignalBlocker block(legend_[c]);
         legend_[c]->setChecked(chart_.channelShown(c));
-        legend_[c]->setText(qs(chart_.channelLabel(c)));
+        legend_[c]->setText(qs(channelName(c, chart_.channelNames()[c])));
     }
     if (lanes_) {
         QSignalBlocker block(lanes_);

@@ -154,7 +154,7 @@ TEST(ChartDragTest, InLanesEachShownChannelHasABandOfItsOwn) {
     std::array<std::string, kChannels> names;
     names[4] = "Left Knee";
     form.chart().setChannelNames(names);
-    EXPECT_EQ(form.chart().channelLabel(4), "Left Knee");
+    EXPECT_EQ(form.chart().channelLabel(4), "Ch4 Left Knee");
     EXPECT_EQ(form.chart().channelLabel(5), "Ch5");
     form.chart().setChannelNames({});
     EXPECT_EQ(form.chart().channelLabel(4), "Ch4");

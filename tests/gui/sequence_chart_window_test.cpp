@@ -426,7 +426,7 @@ TEST_F(ChartWindowTest, LanesShowEachChannelInABandOfItsOwnUnderItsName) {
     names[3] = "Neck";
     chart().setChannelNames(names);
     settle();
-    EXPECT_EQ(chartWindow->legendItem(3)->text(), "Neck");
+    EXPECT_EQ(chartWindow->legendItem(3)->text(), "Ch3 Neck");
     EXPECT_EQ(chartWindow->legendItem(4)->text(), "Ch4");
     QAction* lanes = chartWindow->findChild<QAction*>("Lanes");
     ASSERT_NE(lanes, nullptr);

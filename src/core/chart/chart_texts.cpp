@@ -8,6 +8,10 @@ namespace tolvane {
 
 std::string channelName(int channel) { return "Ch" + std::to_string(channel); }
 
+std::string channelName(int channel, const std::string& name) {
+    return name.empty() ? channelName(channel) : channelName(channel) + " " + name;
+}
+
 std::string secondsText(double ms, std::string_view decimalSeparator) {
     return formatNumber(ms / 1000.0, decimalSeparator);
 }

@@ -51,6 +51,8 @@ inline constexpr const char* kDeleteCaption = "Delete";
 
 // "Ch0" to "Ch11".
 std::string channelName(int channel);
+// "Ch4 jaw", or "Ch4" without a name.
+std::string channelName(int channel, const std::string& name);
 // Milliseconds as seconds in their shortest form: 1500 is "1.5".
 std::string secondsText(double ms, std::string_view decimalSeparator);
 std::string stepCountCaption(int steps);

@@ -120,15 +120,9 @@ ChartGeometry SequenceChart::geometry(PlotArea area) {
     return g;
 }
 
-void SequenceChart::setChannelNames(const std::array<std::string, kChannels>& names) {
-    if (names == names_) return;
-    names_ = names;
-    tell(Change::Legend);
-}
-
 std::string SequenceChart::channelLabel(int channel) const {
-    if (channel >= 0 && channel < kChannels && !names_[channel].empty()) return names_[channel];
-    return channelName(channel);
+    if (channel < 0 || channel >= kChannels) return channelName(channel);
+    return channelName(channel, names_[channel]);
 }
 
 bool SequenceChart::channelShown(int channel) const {
@@ -138,6 +132,12 @@ bool SequenceChart::channelShown(int channel) const {
 void SequenceChart::setChannelShown(int channel, bool shown) {
     if (channel < 0 || channel >= kChannels || shown_[channel] == shown) return;
     shown_[channel] = shown;
+    tell(Change::Legend);
+}
+
+void SequenceChart::setChannelNames(const std::array<std::string, kChannels>& names) {
+    if (names == names_) return;
+    names_ = names;
     tell(Change::Legend);
 }
 

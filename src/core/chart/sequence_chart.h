@@ -79,8 +79,7 @@ public:
     // playing emulator does not drag the chart along at every step.
     void keepInView(int step);
 
-    // The robot's names of the channels; an empty one is shown as "Ch0" to "Ch11".
-    void setChannelNames(const std::array<std::string, kChannels>& names);
+    // A channel as the legend, the lanes and the drags name it: "Ch4 jaw", or "Ch4" without a name.
     std::string channelLabel(int channel) const;
 
     // "Lanes": one band per shown channel instead of the lines over each other.
@@ -91,6 +90,9 @@ public:
 
     bool channelShown(int channel) const;
     void setChannelShown(int channel, bool shown);
+    // The robot's names of the channels, empty for none; the legend shows them.
+    void setChannelNames(const std::array<std::string, kChannels>& names);
+    const std::array<std::string, kChannels>& channelNames() const { return names_; }
 
     // A click on a column selects its step as a click on its line does; a
     // double-click shows it as a double-click on the line does. While the
@@ -207,9 +209,9 @@ private:
     PcEmulator::Hold hold_;
     double heldSince_ = 0;
     std::optional<std::uint8_t> board_;
+    std::array<std::string, kChannels> names_{};
     ChartView view_;
     int anchor_ = -1;
-    std::array<std::string, kChannels> names_;
     bool lanes_ = false;
     PcEmulator::PlayOptions playOptions_;
     bool recording_ = false;
