@@ -312,6 +312,24 @@ TEST(PoseRecorderTest, RecordTeachesTheSlidersMovesWhilePcControlIsOnAsOneUndoLe
     f.CWButtonEmuPC.press();
     f.Record.click();
     EXPECT_EQ(f.ListSequence.ListCount(), 2);
+
+    // Nor are moves made while a transfer waits for the board.
+    f.Record.click();
+    int passes = 0;
+    fakes.pump.onPump = [&] {
+        if (++passes == 1) {
+            EXPECT_TRUE(f.transferRunning());
+            moveTo(5000, 90);
+            moveTo(6000, 80);
+            f.Command1.click();
+        }
+    };
+    f.CommandErase.click();
+    fakes.pump.onPump = nullptr;
+    EXPECT_FALSE(f.transferRunning());
+    now = 7000;
+    f.Record.click();
+    EXPECT_EQ(f.ListSequence.ListCount(), 2);
 }
 
 // The chart's edits against the step list's commands, each on a window of its own.
