@@ -259,6 +259,9 @@ void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
         } else if (keys & Qt::ControlModifier) {
             chart_.selectStep(step, SequenceChart::Pick::Toggle);
             drag_ = ChartDrag();
+        } else if (step >= 0 && chart_.selectedSteps().size() > 1 && chart_.stepSelected(step)) {
+            // One of several selected: the press may start dragging them all.
+            movingSelection_ = true;
         } else {
             chart_.clickStep(step);
         }
@@ -328,10 +331,18 @@ void SequenceChartWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
     const ChartDrag drag = drag_;
     const std::optional<StepRows> rows = preview_;
+    const bool movingSelection = movingSelection_;
     cancelDrag();
     switch (drag.kind()) {
         case ChartDrag::Kind::Column: {
             const int to = columnAt(event->position().toPoint());
+            if (movingSelection) {
+                if (to == drag.step())
+                    chart_.clickStep(to);
+                else if (to >= 0)
+                    chart_.moveSelection(to);
+                break;
+            }
             if (to >= 0 && to != drag.step()) chart_.moveStep(drag.step(), to);
             break;
         }
@@ -352,6 +363,7 @@ void SequenceChartWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void SequenceChartWidget::cancelDrag() {
     const bool shown = dragging_;
+    movingSelection_ = false;
     drag_ = ChartDrag();
     dragging_ = false;
     preview_.reset();

@@ -90,6 +90,7 @@ private:
     ChartDrag drag_;
     bool scrubbing_ = false;
     bool banding_ = false;
+    bool movingSelection_ = false;
     std::optional<int> scrubX_;
     bool dragging_ = false;
     std::optional<StepRows> preview_;

@@ -332,6 +332,55 @@ TEST(PoseRecorderTest, RecordTeachesTheSlidersMovesWhilePcControlIsOnAsOneUndoLe
     EXPECT_EQ(f.ListSequence.ListCount(), 2);
 }
 
+TEST(ChartMoveTest, SeveralSelectedStepsDraggedOntoAnotherMoveAsOneEdit) {
+    struct Case {
+        const char* what;
+        int current;
+        std::vector<int> selected;
+        int to;
+        std::vector<int> order;
+        std::vector<int> selectedAfter;
+        int currentAfter;
+    };
+    const Case cases[] = {
+        {"down, ending at the target", 1, {0, 1}, 4, {2, 3, 4, 0, 1, 5}, {3, 4}, 4},
+        {"up, starting at the target", 5, {3, 5}, 1, {0, 3, 5, 1, 2, 4}, {1, 2}, 2},
+        {"apart, down", 0, {0, 2}, 5, {1, 3, 4, 5, 0, 2}, {4, 5}, 4},
+        {"a target among them moves nothing", 4, {1, 4}, 2, {0, 1, 2, 3, 4, 5}, {1, 4}, 4},
+    };
+    for (const Case& c : cases) {
+        FakePlatform fakes;
+        Form1 f(fakes.platform);
+        f.replaceStore(storeOf(std::vector<int>(6, 100)));
+        const auto stored = f.data.store.SeqData[0].Positions;
+        f.ListSequence.setSelection(c.current, c.selected);
+        f.chart().moveSelection(c.to);
+        std::vector<int> order;
+        for (int i = 0; i < 6; ++i) order.push_back(f.data.EditBuffer[i][0] - 10);
+        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(f.ListSequence.selectedIndices(), c.selectedAfter) << c.what;
+        EXPECT_EQ(f.ListSequence.ListIndex(), c.currentAfter) << c.what;
+        // As the list's drag: the buffer follows the lines, the store waits for the next transfer.
+        EXPECT_EQ(f.data.store.SeqData[0].Positions, stored) << c.what;
+        if (c.order != std::vector<int>{0, 1, 2, 3, 4, 5}) {
+            EXPECT_EQ(f.Undo.caption(), "Undo Move") << c.what;
+            f.Undo.click();
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(f.data.EditBuffer[i][0], 10 + i) << c.what;
+        }
+    }
+    // A breakpoint's marker travels with its line and its flag with it, as one line's drag moves them.
+    FakePlatform fakes;
+    Form1 f(fakes.platform);
+    f.replaceStore(storeOf(std::vector<int>(6, 100)));
+    f.ListSequence.setListIndex(1);
+    f.CommandBrk.click();
+    f.ListSequence.setSelection(1, {0, 1});
+    f.chart().moveSelection(3);
+    EXPECT_TRUE(f.ListSequence.List(3).ends_with("BREAK!"));
+    EXPECT_EQ(f.data.EditBuffer[3][kBreakRow], 1);
+    EXPECT_EQ(f.data.EditBuffer[1][kBreakRow], 0);
+}
+
 // The chart's edits against the step list's commands, each on a window of its own.
 class ChartEditsTest : public ::testing::Test {
 protected:

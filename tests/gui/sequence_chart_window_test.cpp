@@ -419,6 +419,31 @@ TEST_F(ChartWindowTest, ColumnsAreMovedPickedAndEditedFromTheirMenu) {
     EXPECT_EQ(f().Undo.caption(), "Undo Remove");
 }
 
+TEST_F(ChartWindowTest, SeveralSelectedColumnsAreDraggedTogether) {
+    addSteps(5);
+    open();
+    auto low = [this](int step) {
+        const auto span = plot->chartGeometry().columnSpan(step);
+        const PlotArea a = plot->chartGeometry().area();
+        return QPoint(static_cast<int>((span.left + span.right) / 2), static_cast<int>(a.top + a.height - 2));
+    };
+    const auto order = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < f().ListSequence.ListCount(); ++i) out.push_back(f().data.EditBuffer[i][1] - 30);
+        return out;
+    };
+    QTest::mouseClick(plot, Qt::LeftButton, {}, low(0));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, low(1));
+    drag(plot, low(1), low(3));
+    settle();
+    EXPECT_EQ(order(), (std::vector<int>{2, 3, 0, 1, 4}));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(f().Undo.caption(), "Undo Move");
+    // A plain click on one of them, without a drag, selects it alone.
+    QTest::mouseClick(plot, Qt::LeftButton, {}, low(2));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), std::vector<int>{2});
+}
+
 TEST_F(ChartWindowTest, LanesShowEachChannelInABandOfItsOwnUnderItsName) {
     addSteps(4);
     open();

@@ -48,6 +48,9 @@ void Form1::wireEdits() {
         if (window.enabled()) history_.record(name, [&] { stepEntry_.setStep(step, rows); });
     };
     chart_.commands.add = [this] { CommandAdd.click(); };
+    chart_.commands.moveLines = [this](const std::vector<int>& lines, int to) {
+        history_.record("Move", [&] { reordering_.moveLines(lines, to); });
+    };
     chart_.commands.remove = [this] { CommandRem.click(); };
     chart_.commands.setResetBreak = [this] { CommandBrk.click(); };
     chart_.commands.cut = [this] { Cut.click(); };

@@ -219,6 +219,16 @@ void SequenceChart::moveStep(int from, int to) {
     list_.mouseUp();
 }
 
+void SequenceChart::moveSelection(int to) {
+    if (!list_.enabled() || to < 0 || to >= list_.ListCount() || !commands.moveLines) return;
+    const std::vector<int> lines = list_.selectedIndices();
+    if (lines.size() <= 1) {
+        moveStep(list_.ListIndex(), to);
+        return;
+    }
+    commands.moveLines(lines, to);
+}
+
 void SequenceChart::insertStep(int step, bool after) {
     if (!list_.enabled() || step < 0 || step >= list_.ListCount() || !commands.add) return;
     // "Add" puts the step after the selected one, at the top with none selected.

@@ -104,6 +104,7 @@ public:
     enum class Pick { Range, Toggle };
     void selectStep(int step, Pick pick);
     std::vector<int> selectedSteps() const { return list_.selectedIndices(); }
+    bool stepSelected(int step) const { return list_.Selected(step); }
     void doubleClickStep(int step);
 
     // The edits a gesture on the chart makes go through the window's own
@@ -126,6 +127,8 @@ public:
         std::function<void()> togglePlay;
         std::function<void(const PcEmulator::PlayOptions&)> setPlayOptions;
         std::function<void()> toggleRecord;
+        // The selected lines dragged onto line `to`, as one edit.
+        std::function<void(const std::vector<int>& lines, int to)> moveLines;
         // How long the sliders must rest for a step to be taught, in ms.
         std::function<void(double)> setRecordPauseMs;
         std::function<double()> recordPauseMs;
@@ -158,8 +161,10 @@ public:
     Commands commands;
     // The level or duration a drag let go of.
     void setStep(const std::string& name, int step, const StepRows& rows);
-    // Dragging a column onto another moves its step there, as the step list's drag does.
+    // Dragging a column onto another moves its step there, as the step list's drag does;
+    // dragging one of several selected moves them all.
     void moveStep(int from, int to);
+    void moveSelection(int to);
     // The context menu of a column: the pose of the sliders, as "Add", before
     // or after the step; the step removed; its breakpoint set or reset.
     void insertStep(int step, bool after);
