@@ -231,8 +231,10 @@ void SequenceChartWidget::mousePressEvent(QMouseEvent* event) {
     cancelDrag();
     const QPointF at = event->position();
     const auto keys = event->modifiers();
-    // The time ruler under the plot scrubs.
-    if (!stale_ && timeline_.count() > 0 && at.y() > plotArea_.top + plotArea_.height &&
+    // The time ruler under the plot scrubs, and so does the playhead taken by its line.
+    const bool onPlayhead = playheadX_ && std::abs(at.x() - *playheadX_) <= 3 &&
+                            at.y() >= plotArea_.top - 7 && at.y() <= plotArea_.top + plotArea_.height;
+    if (!stale_ && timeline_.count() > 0 && (at.y() > plotArea_.top + plotArea_.height || onPlayhead) &&
         at.x() >= plotArea_.left && at.x() <= plotArea_.left + plotArea_.width) {
         scrubbing_ = true;
         chart_.scrubTo(chartGeometry().msAt(at.x()));

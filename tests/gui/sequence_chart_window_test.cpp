@@ -507,6 +507,27 @@ TEST_F(ChartWindowTest, DraggingAlongTheTimeRulerScrubsThePoseOntoTheSliders) {
     EXPECT_FALSE(chart().scrubMs().has_value());
     EXPECT_EQ(f().ListSequence.ListIndex(), 0);
     EXPECT_EQ(f().ListSequence.ListCount(), 4);
+
+    // The playhead, stopped on a breakpoint, is taken by its line and scrubs too.
+    f().ComboPort.choose(0);
+    f().ListSequence.setListIndex(1);
+    f().CommandBrk.click();
+    f().ListSequence.setListIndex(0);
+    f().CWButtonEmuPC.press();
+    fakes.timer.tick();
+    settle();
+    ASSERT_TRUE(plot->shownPlayheadX().has_value());
+    const int head = *plot->shownPlayheadX();
+    const int middle = static_cast<int>(g.area().top + g.area().height / 2);
+    QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(head, middle));
+    EXPECT_TRUE(chart().scrubMs().has_value());
+    QMouseEvent along(QEvent::MouseMove, QPointF(xAt(1750), middle),
+                      plot->mapToGlobal(QPointF(xAt(1750), middle)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(plot, &along);
+    EXPECT_EQ(f().CWSlide1[2].value(), 20 * 2 + 10 + 3);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(xAt(1750), middle));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1) << "the emulator's step stays selected";
+    f().CWButtonEmuPC.press();
 }
 
 TEST_F(ChartWindowTest, SpaceStartsAndStopsPcEmuAndTheToolbarSetsHowItPlays) {
