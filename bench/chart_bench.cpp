@@ -1,10 +1,13 @@
 // The sequence chart: a full redraw of a full sequence after an edit must fit
 // in 4 ms at 1000 x 400 pixels, and a frame of the playhead must repaint only
-// the strips it leaves and enters.
+// the strips it leaves and enters. A frame of a drag on a full sequence (hit
+// test, the step as dragged, the repaint) must fit in 8 ms, a zoom or scroll
+// in 4 ms.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <chrono>
@@ -132,7 +135,136 @@ void BM_ChartPlayheadFrame(benchmark::State& state) {
     form.CWButtonEmuPC.press();
 }
 
+constexpr double kDragFrameTargetMs = 8.0;
+constexpr double kViewTargetMs = 4.0;
+
+void report(const char* what, double meanMs, double target) {
+    std::printf("\nSequence chart, %s on %d steps at %dx%d: %.3f ms (target <= %.0f) %s\n", what, kSteps,
+                kChartSize.width(), kChartSize.height(), meanMs, target, verdict(meanMs <= target));
+    std::fflush(stdout);
+}
+
+struct ChartRig {
+    tolvane::test::FakePlatform fakes;
+    Form1 form{fakes.platform};
+    tolvane::gui::SequenceChartWidget chart{form.chart()};
+    QImage screen{kChartSize, QImage::Format_ARGB32_Premultiplied};
+    ChartRig() {
+        fillFullSequence(form);
+        form.chart().onChange = [this](tolvane::SequenceChart::Change c) { chart.chartChanged(c); };
+        chart.resize(kChartSize);
+        chart.render(&screen);
+    }
+    ~ChartRig() { form.chart().onChange = nullptr; }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, at, button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &event);
+    }
+};
+
+// One frame of a level dragged in the middle of a full sequence, then, as
+// its own figure, the release that stores it as one undo level.
+void BM_ChartDragFrame(benchmark::State& state) {
+    ChartRig rig;
+    const int step = kSteps / 2;
+    const tolvane::ChartGeometry g = rig.chart.chartGeometry();
+    const auto span = g.columnSpan(step);
+    // A level in the middle of the column, or the column's right edge.
+    const bool edge = state.range(0) == 1;
+    const double x = edge ? span.right : (span.left + span.right) / 2;
+    const double y = g.yOf(rig.form.data.EditBuffer[step][0]);
+    rig.send(QEvent::MouseButtonPress, {x, y}, Qt::LeftButton, Qt::LeftButton);
+    int frame = 0;
+    double totalMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double by = 1 + (frame++ % 40);
+        rig.send(QEvent::MouseMove, edge ? QPointF(x + by, y) : QPointF(x, y - by), Qt::NoButton,
+                 Qt::LeftButton);
+        rig.chart.render(&rig.screen);
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    rig.send(QEvent::MouseButtonRelease, edge ? QPointF(x + 20, y) : QPointF(x, y - 20), Qt::LeftButton,
+             Qt::NoButton);
+    rig.chart.render(&rig.screen);
+    const double releaseMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double meanMs = totalMs / static_cast<double>(state.iterations());
+    report(edge ? "drag frame of a duration" : "drag frame of a level", meanMs, kDragFrameTargetMs);
+    std::printf("  its release, stored as one undo level and drawn: %.3f ms (%s)\n", releaseMs,
+                rig.form.Undo.caption().c_str());
+    state.counters["mean_ms"] = meanMs;
+    state.counters["release_ms"] = releaseMs;
+    state.counters["pass"] = meanMs <= kDragFrameTargetMs ? 1 : 0;
+}
+
+// Zoom in and out about the middle and scroll, each followed by the repaint.
+void BM_ChartZoomScroll(benchmark::State& state) {
+    ChartRig rig;
+    tolvane::SequenceChart& chart = rig.form.chart();
+    int i = 0;
+    double totalMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        switch (i++ % 4) {
+            case 0:
+                chart.zoomBy(4, chart.timeline().totalMs() / 2.0);
+                break;
+            case 1:
+                chart.scrollTo(chart.view().startMs + 1000);
+                break;
+            case 2:
+                chart.scrollTo(chart.view().startMs - 1000);
+                break;
+            default:
+                chart.fit();
+        }
+        rig.chart.render(&rig.screen);
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double meanMs = totalMs / static_cast<double>(state.iterations());
+    report("zoom or scroll and repaint", meanMs, kViewTargetMs);
+    state.counters["mean_ms"] = meanMs;
+    state.counters["pass"] = meanMs <= kViewTargetMs ? 1 : 0;
+}
+
+// A slider's live move (the frame to the port, the boxes), with "Record" off
+// and on: recording must add nothing measurable to it.
+double liveMoveNs[2] = {0, 0};
+void BM_LiveMoveRecording(benchmark::State& state) {
+    tolvane::test::FakePlatform fakes;
+    Form1 form(fakes.platform);
+    form.ComboPort.choose(0);
+    form.CWButtonMainOnOff.press();
+    const bool recording = state.range(0) == 1;
+    if (recording) form.Record.click();
+    int i = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        form.CWSlide1[i % tolvane::kChannels].setValue(100 + (i / tolvane::kChannels) % 50);
+        ++i;
+        if (fakes.port.written.size() > 1 << 16) fakes.port.written.clear();
+    }
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    liveMoveNs[recording ? 1 : 0] = ns;
+    if (recording) {
+        form.Record.click();
+        std::printf("\nLive move of a slider: %.0f ns without \"Record\", %.0f ns with it (%+.0f ns)\n",
+                    liveMoveNs[0], liveMoveNs[1], liveMoveNs[1] - liveMoveNs[0]);
+        std::fflush(stdout);
+    }
+    state.counters["ns_per_move"] = ns;
+}
+
 BENCHMARK(BM_ChartFullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveMoveRecording)->Arg(0)->Arg(1)->Iterations(200000);
+BENCHMARK(BM_ChartDragFrame)->Arg(0)->Arg(1)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartZoomScroll)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPlayheadFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

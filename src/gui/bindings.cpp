@@ -139,12 +139,19 @@ void bindSlider(QSlider* w, Slider& model, std::function<QString(int)> toolTip) 
         QSignalBlocker block(w);
         w->setRange(model.minimum(), model.maximum());
         w->setValue(model.value());
-        // Reversed, the top is the lowest value, and the keys follow what is shown.
-        w->setInvertedAppearance(model.reversed());
-        w->setInvertedControls(model.reversed());
+        // Reversed, the top is the lowest value, and the keys follow what is shown. Set only
+        // when they change: each setting repaints, and a value changes at every live move.
+        if (w->invertedAppearance() != model.reversed()) {
+            w->setInvertedAppearance(model.reversed());
+            w->setInvertedControls(model.reversed());
+        }
         // The style draws the band the user may move the slider in.
-        w->setProperty("bandMinimum", model.bandMinimum());
-        w->setProperty("bandMaximum", model.bandMaximum());
+        if (w->property("bandMinimum").toInt() != model.bandMinimum() ||
+            w->property("bandMaximum").toInt() != model.bandMaximum() ||
+            !w->property("bandMinimum").isValid()) {
+            w->setProperty("bandMinimum", model.bandMinimum());
+            w->setProperty("bandMaximum", model.bandMaximum());
+        }
         if (toolTip) w->setToolTip(toolTip(model.value()));
         mirrorControl(w, model);
         w->update();

@@ -67,6 +67,9 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
 
     const auto& steps = t.steps();
+    // What moves with the view stays inside the plot's width.
+    const QRect band(plot.left(), 0, plot.width(), size.height());
+    p.setClipRect(band);
     for (int i = 1; i < t.count(); i += 2) {
         const auto span = g.columnSpan(i);
         p.fillRect(QRect(px(span.left), plot.top(), px(span.right) - px(span.left), plot.height()),
@@ -74,9 +77,20 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     }
 
     const std::string sep = chart_.decimalSeparator();
+    p.setClipping(false);
     p.setPen(kGrid);
-    for (int pos : ChartGeometry::kPositionTicks)
-        p.drawLine(plot.left(), px(g.yOf(pos)), plot.right(), px(g.yOf(pos)));
+    if (g.lanes()) {
+        // Each lane's middle and its edges; its name at its top left.
+        for (int c = 0; c < kChannels; ++c) {
+            const PlotArea lane = g.laneArea(c);
+            if (lane.height <= 0) continue;
+            for (int pos : {0, kMiddlePosition, kMaxPosition})
+                p.drawLine(plot.left(), px(g.yOf(pos, c)), plot.right(), px(g.yOf(pos, c)));
+        }
+    } else {
+        for (int pos : ChartGeometry::kPositionTicks)
+            p.drawLine(plot.left(), px(g.yOf(pos)), plot.right(), px(g.yOf(pos)));
+    }
     const auto ticks = g.timeTicksMs(fm.horizontalAdvance(QStringLiteral("00.00")) + 16);
     for (std::int64_t ms : ticks) {
         const int x = px(g.xOf(static_cast<double>(ms)));
@@ -87,25 +101,52 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     p.drawRect(plot.adjusted(0, 0, -1, -1));
     p.setPen(kText);
     const int h = fm.height();
-    for (int pos : ChartGeometry::kPositionTicks) {
-        const int y = px(g.yOf(pos));
-        p.drawLine(plot.left() - kTick, y, plot.left(), y);
-        p.drawText(QRect(0, y - h / 2, plot.left() - kTick - 3, h), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(pos));
+    if (g.lanes()) {
+        // Lanes too low for their numbers show only their names.
+        for (int c = 0; c < kChannels; ++c) {
+            const PlotArea lane = g.laneArea(c);
+            if (lane.height <= 0) continue;
+            const QString name = qs(chart_.channelLabel(c));
+            const QRect box(plot.left() + 4, px(lane.top) + 1, fm.horizontalAdvance(name) + 6,
+                            std::min(h, std::max(0, px(lane.height) - 1)));
+            p.fillRect(box, QColor(255, 255, 255, 200));
+            p.setPen(channelColour(c).darker(140));
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" ") + name);
+            p.setPen(kText);
+            // 255 under the lane's top and 0 over its bottom, so neighbours never meet.
+            if (lane.height >= 2 * h)
+                for (int pos : {0, kMaxPosition}) {
+                    const int y = px(g.yOf(pos, c));
+                    p.drawLine(plot.left() - kTick, y, plot.left(), y);
+                    const QRect box = pos == 0 ? QRect(0, y - h + 2, plot.left() - kTick - 3, h)
+                                               : QRect(0, y - 2, plot.left() - kTick - 3, h);
+                    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(pos));
+                }
+        }
+    } else {
+        for (int pos : ChartGeometry::kPositionTicks) {
+            const int y = px(g.yOf(pos));
+            p.drawLine(plot.left() - kTick, y, plot.left(), y);
+            p.drawText(QRect(0, y - h / 2, plot.left() - kTick - 3, h), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(pos));
+        }
     }
     for (int angle : ChartGeometry::kAngleTicks) {
+        if (g.lanes()) break;
         const int y = px(g.yOf(kMiddlePosition + kPositionsPerDegree * angle));
         p.drawLine(plot.right(), y, plot.right() + kTick, y);
         p.drawText(QRect(plot.right() + kTick + 3, y - h / 2, 200, h), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::number(angle) + QStringLiteral(" \u00B0"));
     }
     const int tickTop = plot.bottom() + 1;
+    p.setClipRect(band.adjusted(-40, 0, 40, 0));
     for (std::int64_t ms : ticks) {
         const int x = px(g.xOf(static_cast<double>(ms)));
         p.drawLine(x, tickTop, x, tickTop + kTick);
         p.drawText(QRect(x - 60, tickTop + kTick + 2, 120, h), Qt::AlignHCenter | Qt::AlignTop,
                    qs(secondsText(static_cast<double>(ms), sep)));
     }
+    p.setClipping(false);
     p.drawText(QRect(plot.left(), size.height() - h - 4, plot.width(), h), Qt::AlignCenter, kTimeAxisLabel);
     p.save();
     p.translate(2, plot.center().y());
@@ -113,12 +154,15 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     p.drawText(QRect(-plot.height() / 2, 0, plot.height(), h), Qt::AlignCenter, kPositionAxisLabel);
     p.restore();
     p.save();
+    // Lanes have no angle scale.
+    if (g.lanes()) p.setPen(Qt::NoPen);
     p.translate(size.width() - 2, plot.center().y());
     p.rotate(90);
     p.drawText(QRect(-plot.height() / 2, 0, plot.height(), h), Qt::AlignCenter,
                QString::fromUtf8(kAngleAxisLabel));
     p.restore();
 
+    p.setClipRect(band);
     const int labelWidth = fm.horizontalAdvance(QStringLiteral("255")) + 6;
     for (int i : g.labelledColumns(labelWidth)) {
         const auto span = g.columnSpan(i);
@@ -145,6 +189,7 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
         p.setBrush(Qt::NoBrush);
     }
 
+    p.setClipping(false);
     if (t.empty()) {
         const QString hint = qs(emptyHint());
         QRect box =
@@ -163,6 +208,8 @@ void ChartRenderer::paintLines(QPainter& p, const ChartGeometry& g, const ChartT
     // rectangles, its dashes cut by hand: many times quicker than stroking.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
+    const PlotArea& a = g.area();
+    p.setClipRect(QRect(px(a.left), px(a.top) - kLineWidth, px(a.width), px(a.height) + 2 * kLineWidth));
     const auto& steps = t.steps();
     const int n = t.count();
     std::vector<int> xs(n + 1);
@@ -175,11 +222,11 @@ void ChartRenderer::paintLines(QPainter& p, const ChartGeometry& g, const ChartT
         rects.clear();
         const bool dashed = c >= kPaletteSize;
         int phase = 0;
-        int y = px(g.yOf(steps[0].positions[c]));
+        int y = px(g.yOf(steps[0].positions[c], c));
         for (int i = 0; i < n; ++i) {
             appendStretch(rects, QPoint(xs[i], y), QPoint(xs[i + 1], y), dashed, phase);
             if (i + 1 < n) {
-                const int next = px(g.yOf(steps[i + 1].positions[c]));
+                const int next = px(g.yOf(steps[i + 1].positions[c], c));
                 appendStretch(rects, QPoint(xs[i + 1], y), QPoint(xs[i + 1], next), dashed, phase);
                 y = next;
             }
@@ -224,7 +271,8 @@ QRect ChartRenderer::columnRect(const ChartGeometry& g, int step) const {
     if (span.right <= span.left) return {};
     const PlotArea& a = g.area();
     const int left = px(span.left);
-    return QRect(left, px(a.top), std::max(1, px(span.right) - left), px(a.height));
+    const QRect plot(px(a.left), px(a.top), px(a.width), px(a.height));
+    return QRect(left, px(a.top), std::max(1, px(span.right) - left), px(a.height)).intersected(plot);
 }
 
 void ChartRenderer::paintSelection(QPainter& p, const ChartGeometry& g, int step) const {

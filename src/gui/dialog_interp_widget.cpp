@@ -1,5 +1,6 @@
 #include "gui/dialog_interp_widget.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,10 @@ DialogInterpWidget::DialogInterpWidget(DialogInterp& model, QWidget* mainWindow)
     number->setAlignment(Qt::AlignRight);
     // The label names the box, for a screen reader too.
     label->setBuddy(number);
+    auto* easing = place(new QComboBox(this), "ComboEasing", 360, 1560, 1500, 330);
+    auto* easingLabel = place(new QLabel(this), "LabelEasing", 1980, 1560, 1500, 330);
+    easingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    easingLabel->setBuddy(easing);
 
     bindWindow(this, model.window);
     bindButton(ok_, model.OKButton);
@@ -56,6 +61,8 @@ DialogInterpWidget::DialogInterpWidget(DialogInterp& model, QWidget* mainWindow)
     bindOptions({previous, next}, model.OptionINterp);
     bindLabel(label, model.Label1);
     bindNumEdit(number, model.CWNumEditInterp);
+    bindCombo(easing, model.ComboEasing);
+    bindLabel(easingLabel, model.LabelEasing);
 
     // The captions were sized for a smaller system font: let them run on to
     // the buttons or the edge instead of cutting them.
@@ -68,6 +75,7 @@ DialogInterpWidget::DialogInterpWidget(DialogInterp& model, QWidget* mainWindow)
     setTabOrder(cancel, previous);
     setTabOrder(previous, next);
     setTabOrder(next, number);
+    setTabOrder(number, easing);
     ok_->setFocus();
     // Otherwise Qt makes the button after the focus the default, and Enter in
     // the number box would cancel.

@@ -27,11 +27,18 @@ struct OtherKey {
 constexpr OtherKey kOtherKeys[] = {
     {"Offset boxes", "Moves the slider to the offset typed", "Enter"},
     {"Step list", "Shows the selected step on the sliders", "Enter"},
+    {"Step list", "Selects several steps", "Shift+click, Ctrl+click"},
     {"Interpolation", "OK", "Enter"},
     {"Interpolation", "Annulla", "Esc"},
     {"Sequence Chart", "Selects the step before or after", "Left, Right"},
     {"Sequence Chart", "Selects the first or the last step", "Home, End"},
-    {"Sequence Chart", "Shows the selected step on the servos", "Enter, Space"},
+    {"Sequence Chart", "Shows the selected step on the servos", "Enter"},
+    {"Sequence Chart", "Starts or stops \"PC Emu\"", "Space"},
+    {"Sequence Chart", "Zooms in, zooms out, shows all of the sequence", "Ctrl++, Ctrl+-, Ctrl+0"},
+    {"Sequence Chart", "Zooms about the pointer, scrolls in time", "Ctrl+wheel, wheel"},
+    {"Sequence Chart", "Selects several steps", "Shift+click, Ctrl+click, a drag along the numbers"},
+    {"Sequence Chart", "While dragging a level: every shown level; an edge: exact ms", "Shift"},
+    {"Sequence Chart", "Lets go of a drag", "Esc"},
     {"Every window", "The next and the previous control", "Tab, Shift+Tab"},
 };
 

@@ -253,7 +253,10 @@ void MainWindow::buildMenus() {
                              {&form_.Emu, true},
                              {&form_.Serial, true},
                              {&form_.Resetting, false},
-                             {&form_.VerifyAfterProgramming, true}});
+                             {&form_.VerifyAfterProgramming, true},
+                             {&form_.EmuLoop, true},
+                             {&form_.EmuFromSelected, true},
+                             {&form_.Record, true}});
     // The chart's item stays last, below the items the skin adds.
     chartItem_ = menuBar()->findChild<QMenu*>(qs(form_.Advanced.caption()))->addAction(QString());
     bindMenuItem(chartItem_, form_.SeqChart);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "chart/chart_drag.h"
 #include "chart/sequence_chart.h"
 #include "gui/chart_renderer.h"
 
@@ -26,7 +27,7 @@ public:
 
     // The steps as last drawn, and where: for tests and the window's texts.
     const ChartTimeline& shownTimeline() const { return timeline_; }
-    ChartGeometry chartGeometry() const { return ChartGeometry(timeline_, plotArea_); }
+    ChartGeometry chartGeometry() const { return geometryOf(timeline_); }
     std::optional<int> shownPlayheadX() const { return playheadX_; }
     bool animating() const { return frames_.isActive(); }
 
@@ -48,11 +49,22 @@ protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void markStepsChanged();
+    // The background (when asked) and the lines of these steps, into the pictures.
+    void drawPictures(const ChartTimeline& t, bool background);
+    void cancelDrag();
+    ChartGeometry geometryOf(const ChartTimeline& t) const {
+        ChartGeometry g(t, plotArea_, view_);
+        if (lanes_) g.setLanes(lanesShown_);
+        return g;
+    }
     void advancePlayhead();
     void updateAnimation();
     int columnAt(QPoint at) const;
@@ -63,12 +75,27 @@ private:
     ChartTimeline timeline_;
     // Worked out with the pictures, as it changes only with the size and the font.
     PlotArea plotArea_;
+    ChartView view_;
+    bool lanes_ = false;
+    std::array<bool, kChannels> lanesShown_{};
     bool stale_ = true;
     QPixmap background_;
     QPixmap lines_;
-    int shownSelection_ = -1;
+    std::vector<int> shownSelection_;
+    // The selected step is brought into sight once the command that chose it has ended.
+    QTimer followLater_;
     std::optional<int> playheadX_;
     QTimer frames_;
+
+    ChartDrag drag_;
+    bool scrubbing_ = false;
+    bool banding_ = false;
+    bool movingSelection_ = false;
+    std::optional<int> scrubX_;
+    bool dragging_ = false;
+    std::optional<StepRows> preview_;
+    QString dragText_;
+    QRect dragTextRect_;
 };
 
 }  // namespace tolvane::gui

@@ -3,15 +3,20 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSvgGenerator>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "chart/chart_texts.h"
 #include "editor/editor_controls.h"
@@ -34,7 +39,15 @@ SequenceChartWindow::SequenceChartWindow(SequenceChart& chart, QWidget* parent)
     layout->setSpacing(4);
     layout->addWidget(buildHeader(client));
     layout->addWidget(plot_, 1);
+    scroll_ = new QScrollBar(Qt::Horizontal, client);
+    scroll_->setObjectName(QStringLiteral("ChartScroll"));
+    scroll_->setAccessibleName(QString::fromUtf8(kTimeScrollName));
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int ms) {
+        if (chart_.view().startMs != ms) chart_.scrollTo(ms);
+    });
+    layout->addWidget(scroll_);
     layout->addWidget(buildLegend(client));
+    buildToolBar();
     resize(1016, 500);
 
     textsLater_.setSingleShot(true);
@@ -59,6 +72,110 @@ SequenceChartWindow::SequenceChartWindow(SequenceChart& chart, QWidget* parent)
     setWindowTitle(qs(chart_.window.caption()));
     refreshTexts();
     refreshLegend();
+    refreshScroll();
+}
+
+void SequenceChartWindow::buildToolBar() {
+    toolBar_ = addToolBar(QString::fromUtf8(kChartTitle));
+    toolBar_->setObjectName(QStringLiteral("ChartToolBar"));
+    toolBar_->setMovable(false);
+    // Its keys work wherever the focus is in the chart, docked or not, and nowhere else.
+    auto add = [this](const char* caption, const char* name, QList<QKeySequence> keys, auto run) {
+        auto* action = toolBar_->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (!keys.isEmpty())
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(
+                action->text(), keys.front().toString(QKeySequence::NativeText)));
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+        return action;
+    };
+    add(kZoomInCaption, "ZoomIn",
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        [this] { chart_.zoomIn(); });
+    add(kZoomOutCaption, "ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { chart_.zoomOut(); });
+    add(kFitCaption, "Fit", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { chart_.fit(); });
+    toolBar_->addSeparator();
+    lanes_ = add(kLanesCaption, "Lanes", {}, [this](bool on) { chart_.setLanes(on); });
+    lanes_->setCheckable(true);
+
+    toolBar_->addSeparator();
+    play_ = add(kPlayCaption, "Play", {}, [this] { chart_.togglePlay(); });
+    play_->setCheckable(true);
+    play_->setToolTip(QStringLiteral("%1 (%2)").arg(play_->text(), QKeySequence(Qt::Key_Space).toString()));
+    speed_ = new QComboBox(toolBar_);
+    speed_->setObjectName(QStringLiteral("PlaySpeed"));
+    speed_->setAccessibleName(QString::fromUtf8(kSpeedName));
+    speed_->setToolTip(QString::fromUtf8(kSpeedName));
+    for (double speed : kPlaySpeeds) speed_->addItem(qs(speedText(speed)), speed);
+    connect(speed_, &QComboBox::activated, this, [this](int index) {
+        auto options = chart_.playOptions();
+        options.speed = speed_->itemData(index).toDouble();
+        chart_.setPlayOptions(options);
+    });
+    toolBar_->addWidget(speed_);
+    loop_ = add(kLoopCaption, "PlayLoop", {}, [this](bool on) {
+        auto options = chart_.playOptions();
+        options.loop = on;
+        chart_.setPlayOptions(options);
+    });
+    loop_->setCheckable(true);
+    fromSelected_ = add(kFromSelectedCaption, "PlayFromSelected", {}, [this](bool on) {
+        auto options = chart_.playOptions();
+        options.fromSelected = on;
+        chart_.setPlayOptions(options);
+    });
+    fromSelected_->setCheckable(true);
+
+    toolBar_->addSeparator();
+    record_ = add(kRecordCaption, "Record", {}, [this] { chart_.toggleRecord(); });
+    record_->setCheckable(true);
+    pause_ = new QSpinBox(toolBar_);
+    pause_->setObjectName(QStringLiteral("RecordPause"));
+    pause_->setAccessibleName(QString::fromUtf8(kRecordPauseName));
+    pause_->setToolTip(QString::fromUtf8(kRecordPauseName));
+    pause_->setRange(kDurationUnitMs, 5000);
+    pause_->setSingleStep(50);
+    pause_->setSuffix(QStringLiteral(" ms"));
+    pause_->setValue(chart_.commands.recordPauseMs ? static_cast<int>(chart_.commands.recordPauseMs()) : 300);
+    connect(pause_, &QSpinBox::valueChanged, this, [this](int ms) {
+        if (chart_.commands.setRecordPauseMs) chart_.commands.setRecordPauseMs(ms);
+    });
+    toolBar_->addWidget(pause_);
+    refreshPlayOptions();
+}
+
+void SequenceChartWindow::refreshPlayOptions() {
+    const auto& options = chart_.playOptions();
+    QSignalBlocker blockLoop(loop_);
+    QSignalBlocker blockFrom(fromSelected_);
+    QSignalBlocker blockSpeed(speed_);
+    loop_->setChecked(options.loop);
+    QSignalBlocker blockRecord(record_);
+    record_->setChecked(chart_.recording());
+    QSignalBlocker blockPlay(play_);
+    play_->setChecked(chart_.emulatorOn());
+    fromSelected_->setChecked(options.fromSelected);
+    int nearest = 0;
+    for (int i = 0; i < speed_->count(); ++i)
+        if (std::abs(speed_->itemData(i).toDouble() - options.speed) <
+            std::abs(speed_->itemData(nearest).toDouble() - options.speed))
+            nearest = i;
+    speed_->setCurrentIndex(nearest);
+}
+
+void SequenceChartWindow::refreshScroll() {
+    const ChartView v = chart_.view();
+    const std::int64_t total = chart_.timeline().totalMs();
+    const double span = v.spanMs(total);
+    QSignalBlocker block(scroll_);
+    scroll_->setRange(0, static_cast<int>(std::lround(static_cast<double>(total) - span)));
+    scroll_->setPageStep(std::max(1, static_cast<int>(std::lround(span))));
+    scroll_->setSingleStep(std::max(1, static_cast<int>(std::lround(span / 8))));
+    scroll_->setValue(static_cast<int>(std::lround(v.startMs)));
+    scroll_->setEnabled(v.zoom > 1);
 }
 
 SequenceChartWindow::~SequenceChartWindow() {
@@ -136,11 +253,17 @@ void SequenceChartWindow::chartChanged(SequenceChart::Change change) {
         case SequenceChart::Change::Board:
             if (isVisible()) textsLater_.start();
             break;
+        case SequenceChart::Change::View:
+            refreshScroll();
+            break;
         case SequenceChart::Change::Legend:
             refreshLegend();
             break;
-        case SequenceChart::Change::Selection:
         case SequenceChart::Change::Playback:
+            refreshPlayOptions();
+            break;
+        case SequenceChart::Change::Selection:
+        case SequenceChart::Change::Scrub:
             break;
     }
 }
@@ -150,6 +273,7 @@ void SequenceChartWindow::refreshTexts() {
     const std::string sep = chart_.decimalSeparator();
     sequence_->setText(qs(kSequenceCaption + std::to_string(chart_.sequence())));
     steps_->setText(qs(stepCountCaption(t.count())));
+    refreshScroll();
     length_->setText(qs(lengthCaption(t.totalMs(), sep)));
     const auto board = chart_.boardSequence();
     board_->setVisible(board.has_value());
@@ -161,6 +285,10 @@ void SequenceChartWindow::refreshLegend() {
         QSignalBlocker block(legend_[c]);
         legend_[c]->setChecked(chart_.channelShown(c));
         legend_[c]->setText(qs(channelName(c, chart_.channelNames()[c])));
+    }
+    if (lanes_) {
+        QSignalBlocker block(lanes_);
+        lanes_->setChecked(chart_.lanes());
     }
 }
 

@@ -7,10 +7,15 @@
 #include "chart/sequence_chart.h"
 #include "model/constants.h"
 
+class QAction;
 class QCheckBox;
 class QDockWidget;
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollBar;
+class QSpinBox;
+class QToolBar;
 
 namespace tolvane::gui {
 
@@ -26,6 +31,8 @@ public:
 
     SequenceChartWidget* plot() const { return plot_; }
     QCheckBox* legendItem(int channel) const { return legend_.at(channel); }
+    QScrollBar* timeScroll() const { return scroll_; }
+    QToolBar* toolBar() const { return toolBar_; }
 
     // Makes it the content of `dock`: the dock then opens, closes and is named as the window was.
     void dockIn(QDockWidget* dock);
@@ -41,6 +48,9 @@ protected:
 private:
     QWidget* buildHeader(QWidget* client);
     QWidget* buildLegend(QWidget* client);
+    void buildToolBar();
+    void refreshScroll();
+    void refreshPlayOptions();
     void chartChanged(SequenceChart::Change change);
     void refreshTexts();
     void refreshLegend();
@@ -56,6 +66,15 @@ private:
     QLabel* board_ = nullptr;
     QPushButton* save_ = nullptr;
     std::array<QCheckBox*, kChannels> legend_{};
+    QScrollBar* scroll_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QAction* lanes_ = nullptr;
+    QAction* play_ = nullptr;
+    QAction* loop_ = nullptr;
+    QAction* fromSelected_ = nullptr;
+    QComboBox* speed_ = nullptr;
+    QAction* record_ = nullptr;
+    QSpinBox* pause_ = nullptr;
     // The texts are read once the command that changed the steps has ended.
     QTimer textsLater_;
     bool closing_ = false;

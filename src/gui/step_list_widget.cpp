@@ -130,7 +130,8 @@ QString StepListWidget::accessibleLine(int step, const QString& line) {
 }
 
 StepListWidget::StepListWidget(ListBox& model, QWidget* parent) : QListWidget(parent), model_(model) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl select several steps; the current one is the list's ListIndex.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setItemDelegate(new ColumnDelegate(this));
     setUniformItemSizes(true);
     for (const std::string& line : model_.lines()) addLine(count(), line);
@@ -141,7 +142,8 @@ StepListWidget::StepListWidget(ListBox& model, QWidget* parent) : QListWidget(pa
         setEnabled(model_.enabled());
         setVisible(model_.visible());
     });
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) { model_.setListIndex(row); });
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] { takeSelection(); });
+    connect(this, &QListWidget::currentRowChanged, this, [this] { takeSelection(); });
 }
 
 StepListWidget::~StepListWidget() {
@@ -227,15 +229,42 @@ void StepListWidget::apply(ListBox::Change change, int index) {
 
 void StepListWidget::showSelection() {
     QSignalBlocker block(this);
+    QSignalBlocker blockModel(selectionModel());
     const int row = model_.ListIndex();
     if (row < 0) {
         setCurrentRow(-1);
         clearSelection();
     } else {
         setCurrentRow(row);
-        item(row)->setSelected(true);
+        if (model_.selectedCount() > 1) {
+            QItemSelection shown;
+            for (int i : model_.selectedIndices()) shown.select(model()->index(i, 0), model()->index(i, 0));
+            selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
+        } else {
+            item(row)->setSelected(true);
+        }
         scrollToItem(item(row));
     }
+    viewport()->update();
+}
+
+void StepListWidget::takeSelection() {
+    const int row = currentRow();
+    if (row < 0 || !item(row)->isSelected()) {
+        // Qt's current line may be unselected after a Ctrl-click; the list's never is.
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        if (rows.isEmpty()) {
+            model_.setListIndex(row);
+            return;
+        }
+        std::vector<int> lines;
+        for (const QModelIndex& i : rows) lines.push_back(i.row());
+        model_.setSelection(lines.back(), lines);
+        return;
+    }
+    std::vector<int> lines;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) lines.push_back(i.row());
+    model_.setSelection(row, lines);
 }
 
 // A press below the last line clears Qt's selection but not the list's own, so

@@ -40,6 +40,8 @@ private:
     void measureColumns() const;
     void addLine(int row, const std::string& line);
     void checkMarked();
+    // Hands Qt's selection, changed by the user, to the model.
+    void takeSelection();
 
     ListBox& model_;
     // Measured when first drawn: the window shows sooner.

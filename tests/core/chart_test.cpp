@@ -92,6 +92,122 @@ TEST_F(ChartTest, ColumnUnderThePointer) {
     EXPECT_TRUE(none.labelledColumns(20).empty());
 }
 
+TEST_F(ChartTest, ColumnUnderThePointerAtEveryZoom) {
+    // 256 steps of 100 ms: 25.6 s on a plot 512 px wide from x = 40.
+    loadSteps(std::vector<int>(kSteps, 100));
+    const ChartTimeline& timeline = chart().timeline();
+    struct Case {
+        double zoom;
+        double startMs;
+        double x;
+        int column;
+    };
+    const Case cases[] = {
+        {1, 0, 40, 0},          {1, 0, 41.9, 0},        {1, 0, 42, 1},        {1, 0, 551.9, 255},
+        {1, 0, 552, -1},        {1, 0, 39.9, -1},       {2, 0, 44, 1},        {2, 12800, 40, 128},
+        {2, 99999, 40, 128},  // a start past the end keeps the plot full
+        {16, 1000, 40, 10},     {16, 1000, 71.9, 10},   {16, 1000, 72, 11},   {16, 1000, 551.9, 25},
+        {256, 0, 40, 0},  // finer than 100 ms over the plot is not shown: 25.6 s / 100 ms
+        {256, 25500, 551, 255}, {256, 25500, 300, 255}, {256, 25500, 39, -1},
+    };
+    for (const Case& c : cases) {
+        const ChartGeometry g(timeline, {40, 10, 512, 255}, {c.zoom, c.startMs});
+        EXPECT_EQ(g.columnAt(c.x), c.column) << c.zoom << " " << c.startMs << " " << c.x;
+        // Between pixels and milliseconds both ways.
+        EXPECT_NEAR(g.xOf(g.msAt(c.x)), c.x, 1e-6);
+    }
+    const ChartGeometry g(timeline, {40, 10, 512, 255}, {1000, 0});
+    EXPECT_DOUBLE_EQ(g.view().zoom, 256);
+    struct Edge {
+        double x;
+        int step;
+    };
+    // Right edges within 3 px; the nearer one wins.
+    const ChartGeometry fit(timeline, {40, 10, 512, 255});
+    for (const Edge& e : {Edge{41, 0}, Edge{42, 0}, Edge{43.5, 1}, Edge{44.5, 1}, Edge{45.1, 2},
+                          Edge{552, 255}, Edge{553, 255}, Edge{554, -1}})
+        EXPECT_EQ(fit.edgeAt(e.x, 1.2), e.step) << e.x;
+    struct Level {
+        double y;
+        int position;
+    };
+    for (const Level& l : {Level{10, 255}, Level{265, 0}, Level{0, 255}, Level{400, 0}, Level{137.5, 128}})
+        EXPECT_EQ(g.positionAt(l.y), l.position) << l.y;
+}
+
+TEST_F(ChartTest, ZoomKeepsTheTimeUnderThePointerAndTheSelectedStepComesIntoSight) {
+    loadSteps(std::vector<int>(kSteps, 100));
+    int told = 0;
+    chart().onChange = [&told](SequenceChart::Change c) { told += c == SequenceChart::Change::View; };
+    chart().zoomBy(4, 6400);
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 4);
+    EXPECT_DOUBLE_EQ(chart().view().startMs, 4800) << "6.4 s stays a quarter in";
+    chart().zoomOut();
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 2);
+    EXPECT_DOUBLE_EQ(chart().view().startMs, 1600) << "about the centre, 8 s";
+    chart().scrollTo(-50);
+    EXPECT_DOUBLE_EQ(chart().view().startMs, 0);
+    chart().scrollTo(1e9);
+    EXPECT_DOUBLE_EQ(chart().view().startMs, 12800);
+    EXPECT_EQ(told, 4);
+    chart().scrollTo(12800);
+    EXPECT_EQ(told, 4) << "no change, nothing to tell";
+
+    struct Case {
+        double startMs;
+        int step;
+        double after;
+    };
+    chart().fit();
+    chart().zoomBy(8, 0);  // 3.2 s in sight
+    const Case cases[] = {
+        {0, 5, 0},                          // in sight already
+        {0, 31, 0},                         // the last one whole in sight
+        {0, 32, 3200},                      // just past: the view pages on to it
+        {6400, 40, 900},                    // before: it comes in at the right edge
+        {3200, 255, 22400}, {22400, 0, 0},  // round from the last to the first
+    };
+    for (const Case& c : cases) {
+        chart().scrollTo(c.startMs);
+        chart().keepInView(c.step);
+        EXPECT_DOUBLE_EQ(chart().view().startMs, c.after) << c.startMs << " " << c.step;
+    }
+    chart().fit();
+    EXPECT_EQ(chart().view(), ChartView{});
+    // Fewer steps than the view showed: it shrinks with them.
+    chart().zoomBy(8, 0);
+    chart().scrollTo(20000);
+    loadSteps({100, 100, 100, 100});
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 4);
+    EXPECT_DOUBLE_EQ(chart().view().startMs, 300);
+}
+
+TEST_F(ChartTest, ColumnNumbersAndTicksThinOutWithTheZoomAndStayInSight) {
+    loadSteps(std::vector<int>(kSteps, 20));
+    const ChartTimeline& t = chart().timeline();
+    for (double zoom : {1.0, 2.0, 5.0, 10.0, 25.6}) {
+        const ChartGeometry g(t, {0, 0, 1000, 100}, {zoom, 1000});
+        const auto labelled = g.labelledColumns(24);
+        ASSERT_FALSE(labelled.empty()) << zoom;
+        double last = -1e9;
+        for (int i : labelled) {
+            const auto span = g.columnSpan(i);
+            const double centre = (span.left + span.right) / 2;
+            EXPECT_GE(centre, 0) << zoom;
+            EXPECT_LE(centre, 1000) << zoom;
+            EXPECT_GE(centre - 12, last) << "never one over another at zoom " << zoom;
+            last = centre + 12;
+        }
+        const auto ticks = g.timeTicksMs(60);
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_GE(g.xOf(static_cast<double>(ticks.front())), 0);
+        EXPECT_LE(g.xOf(static_cast<double>(ticks.back())), 1000 + 1e-6);
+    }
+    // Zoomed in far enough, every column has its number.
+    const ChartGeometry close(t, {0, 0, 1000, 100}, {25.6, 1000});
+    EXPECT_EQ(close.labelledColumns(24).size(), 10u);
+}
+
 TEST_F(ChartTest, TimeTicksAreOneTwoOrFiveTimesAPowerOfTenAndNoCloserThanAsked) {
     struct Case {
         std::vector<int> durations;

@@ -95,5 +95,35 @@ TEST(ListBoxModel, SelectionFollowsItsLineAndViewHearsEachChange) {
                                                      {C::Removed, 2}}));
 }
 
+TEST(ListBoxModel, SeveralLinesSelectedFollowTheirLinesAndTheCurrentOneLeads) {
+    ListBox list;
+    for (const char* l : {"A", "B", "C", "D", "E"}) list.AddItem(l, 99);
+    int told = 0;
+    list.setListView([&](ListBox::Change c, int) { told += c == ListBox::Change::SelectionChanged; });
+    list.setSelection(3, {1, 3, 9, -2});
+    EXPECT_EQ(list.ListIndex(), 3);
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{1, 3}));
+    list.setSelection(3, {3, 1});  // the same selection: nothing to tell
+    EXPECT_EQ(told, 1);
+    list.AddItem("0", 0);
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{2, 4}));
+    list.RemoveItem(3);
+    EXPECT_EQ(list.selectedIndices(), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(list.Selected(2));
+    EXPECT_FALSE(list.Selected(1));
+    // A plain selection of the current line drops the others.
+    list.setListIndex(3);
+    EXPECT_EQ(list.selectedIndices(), std::vector<int>{3});
+    EXPECT_EQ(told, 2);
+    // Removing the current line leaves nothing selected.
+    list.setSelection(1, {0, 1, 2});
+    list.RemoveItem(1);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(list.selectedCount(), 0);
+    EXPECT_FALSE(list.Selected(0));
+    list.setSelection(-1, {0, 1});
+    EXPECT_EQ(list.selectedCount(), 0);
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -115,6 +115,64 @@ TEST_F(EmulatorTest, PcEmulatorWalksTheListAndStopsAtBreakpoints) {
     }
 }
 
+TEST_F(EmulatorTest, PlayOptionsSetTheSpeedTheEndOfTheWalkAndWhereItStarts) {
+    using Options = PcEmulator::PlayOptions;
+    struct Case {
+        const char* what;
+        Options options;
+        std::vector<int> breaks;
+        int selected;
+        std::string actions;
+        std::vector<int> shown;
+        std::vector<std::int32_t> intervals;
+        bool running;
+    };
+    const Case cases[] = {
+        {"the defaults are the plain walk", {}, {}, 1, "ottt", {2, 0, 1}, {200, 300, 100, 200}, true},
+        {"twice as fast", {2, true, false}, {}, 0, "ott", {1, 2}, {50, 100, 150}, true},
+        {"a quarter as fast", {0.25, true, false}, {}, 0, "ot", {1}, {400, 800}, true},
+        {"past the fastest", {9, true, false}, {}, 0, "ot", {1}, {25, 50}, true},
+        {"once: it ends on the last step", {1, false, false}, {}, 0, "otttt", {1, 2}, {100, 200, 300}, false},
+        {"once, Continue goes round again", {1, false, false}, {}, 2, "otct", {0}, {300, 300, 100}, true},
+        {"once, a breakpoint still stops it",
+         {1, false, false},
+         {1},
+         0,
+         "ottct",
+         {1, 2},
+         {100, 200, 200, 300},
+         true},
+        {"from the selected step, shown at once", {1, true, true}, {}, 1, "ot", {1, 2}, {200, 300}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        f().ComboPort.choose(0);
+        makeList({100, 200, 300}, c.breaks, c.selected);
+        f().setPlayOptions(c.options);
+        run(c.actions);
+        EXPECT_EQ(linesShown(), c.shown);
+        EXPECT_EQ(fakes.timer.intervals, c.intervals);
+        EXPECT_EQ(fakes.timer.running(), c.running);
+    }
+    // The menu items switch the options and show them checked; so does the chart.
+    restart();
+    EXPECT_TRUE(f().EmuLoop.checked());
+    EXPECT_FALSE(f().EmuFromSelected.checked());
+    f().EmuLoop.click();
+    f().EmuFromSelected.click();
+    EXPECT_FALSE(f().playOptions().loop);
+    EXPECT_TRUE(f().playOptions().fromSelected);
+    EXPECT_FALSE(f().EmuLoop.checked());
+    EXPECT_EQ(f().chart().playOptions(), f().playOptions());
+    auto options = f().chart().playOptions();
+    options.speed = 0.5;
+    options.loop = true;
+    f().chart().setPlayOptions(options);
+    EXPECT_EQ(f().playOptions().speed, 0.5);
+    EXPECT_TRUE(f().EmuLoop.checked());
+}
+
 TEST_F(EmulatorTest, TheTwoEmulatorsExcludeEachOther) {
     makeList({}, {}, -1);
     f().CWButtonEmuPC.press();

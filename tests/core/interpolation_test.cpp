@@ -403,6 +403,68 @@ TEST_F(InterpolationTest, BreakpointsFollowTheirLines) {
     EXPECT_EQ(f().data.EditBuffer[6][0], 128 + 80);
 }
 
+TEST(EasingTest, CurvesRunFromStartToEndWithoutOvershoot) {
+    struct Case {
+        Easing easing;
+        std::vector<double> at;  // at t = 0, 1/4, 1/2, 3/4, 1
+    };
+    const Case cases[] = {
+        {Easing::Linear, {0, 0.25, 0.5, 0.75, 1}},
+        {Easing::EaseIn, {0, 0.0625, 0.25, 0.5625, 1}},
+        {Easing::EaseOut, {0, 0.4375, 0.75, 0.9375, 1}},
+        {Easing::EaseInOut, {0, 0.125, 0.5, 0.875, 1}},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k <= 4; ++k) EXPECT_DOUBLE_EQ(eased(c.easing, k / 4.0), c.at[k]) << k;
+        double last = 0;
+        for (int k = 0; k <= 100; ++k) {
+            const double v = eased(c.easing, k / 100.0);
+            EXPECT_GE(v, last);
+            EXPECT_LE(v, 1.0);
+            last = v;
+        }
+    }
+    // Linear is the even split itself, to the last bit.
+    for (int n = 1; n <= 100; ++n)
+        for (int i = 0; i <= n; ++i) {
+            const double t = static_cast<double>(i) / (n + 1);
+            EXPECT_EQ(eased(Easing::Linear, t), t);
+        }
+}
+
+TEST_F(InterpolationTest, TheDialogsEasingShapesThePositionsNotTheDurations) {
+    struct Case {
+        const char* choice;
+        std::vector<std::string> angles;
+    };
+    const Case cases[] = {
+        {"Linear", {"0", "15", "30", "45"}},
+        {"Ease In", {"4", "15", "34"}},
+        {"Ease Out", {"26", "45", "56"}},
+        {"Ease In-Out", {"7.5", "30", "52.5"}},
+    };
+    for (const Case& c : cases) {
+        restart();
+        addSteps({{0, 400}, {60, 100}});
+        DialogInterp* d = open(0);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->ComboEasing.item(d->ComboEasing.listIndex()).text, "Linear") << "the default";
+        int at = -1;
+        for (int i = 0; i < d->ComboEasing.count(); ++i)
+            if (d->ComboEasing.item(i).text == c.choice) at = i;
+        ASSERT_GE(at, 0) << c.choice;
+        d->ComboEasing.choose(at);
+        d->OptionINterp.choose(kNext);
+        d->CWNumEditInterp.setValue(4);
+        d->OKButton.click();
+        std::vector<std::string> expected{runLine("0", 100)};
+        for (std::size_t k = c.angles.size() == 4 ? 1 : 0; k < c.angles.size(); ++k)
+            expected.push_back(runLine(c.angles[k], 100));
+        expected.push_back(runLine("60", 100));
+        EXPECT_EQ(lines(), expected) << c.choice;
+    }
+}
+
 TEST_F(InterpolationTest, NumberBelowOneChangesNothing) {
     addSteps({{0, 100}, {10, 100}});
     DialogInterp* d = open(0);

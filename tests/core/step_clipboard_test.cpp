@@ -191,6 +191,62 @@ TEST_F(StepClipboardTest, CutDuplicateAndDeleteWorkOnTheSelectedLine) {
     EXPECT_EQ(f().ListSequence.ListCount(), kSteps);
 }
 
+TEST_F(StepClipboardTest, SeveralSelectedStepsAreCutCopiedDuplicatedAndDeletedAsOneEdit) {
+    addSteps(5);
+    f().ListSequence.setSelection(3, {1, 3});
+    f().Copy.click();
+    auto line = [](int p) {
+        std::string l;
+        for (int c = 0; c < kChannels; ++c) l += std::to_string(p) + "\t";
+        return l + "100\t\n";
+    };
+    EXPECT_EQ(fakes.clipboard.held, line(101) + line(103));
+
+    f().Duplicate.click();
+    EXPECT_EQ(channel0Order(), (std::vector<int>{100, 101, 102, 103, 101, 103, 104}));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 5);
+    EXPECT_EQ(f().Undo.caption(), "Undo Duplicate");
+    f().Undo.click();
+    EXPECT_EQ(channel0Order(), (std::vector<int>{100, 101, 102, 103, 104}));
+
+    // Delete leaves the line after the last removed one where the first was.
+    f().ListSequence.setSelection(1, {1, 3});
+    f().Delete.click();
+    EXPECT_EQ(channel0Order(), (std::vector<int>{100, 102, 104}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1);
+    EXPECT_EQ(f().data.store.SeqStepCount[0], 3);
+    EXPECT_EQ(f().LabelStep.caption(), "Step N\u00B0 1");
+    f().Undo.click();
+    EXPECT_EQ(channel0Order(), (std::vector<int>{100, 101, 102, 103, 104}));
+
+    f().ListSequence.setSelection(4, {2, 3, 4});
+    f().Cut.click();
+    EXPECT_EQ(channel0Order(), (std::vector<int>{100, 101}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1) << "the new last line";
+    EXPECT_EQ(f().Undo.caption(), "Undo Cut");
+    EXPECT_EQ(fakes.clipboard.held, line(102) + line(103) + line(104));
+    f().Undo.click();
+    EXPECT_EQ(f().ListSequence.ListCount(), 5);
+    EXPECT_EQ(f().Redo.caption(), "Redo Cut");
+
+    // Paste keeps to the current line.
+    f().ListSequence.setSelection(0, {0, 3});
+    f().Copy.click();
+    f().ListSequence.setSelection(1, {1, 4});
+    f().Paste.click();
+    EXPECT_EQ(channel0Order(), (std::vector<int>{100, 101, 100, 103, 102, 103, 104}));
+
+    // Duplicating more lines than there is room for is refused whole.
+    restart();
+    addSteps(kSteps - 1);
+    f().ListSequence.setSelection(2, {1, 2});
+    f().Duplicate.click();
+    EXPECT_EQ(fakes.messages.takeTexts(),
+              std::vector<std::string>{"Impossible add other lines, max # of lines is 256!"});
+    EXPECT_EQ(f().ListSequence.ListCount(), kSteps - 1);
+}
+
 TEST_F(StepClipboardTest, ASequenceCopiedToAnotherSlotIsTheSameThere) {
     addSteps(4);
     breakAt(2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,6 +52,22 @@ protected:
 
     gui::MainWindow window{f()};
 };
+
+TEST_F(DialogInterpWidgetTest, TheEasingChoiceSitsUnderTheNumberAndReachesTheModel) {
+    pressInterpolate();
+    ASSERT_EQ(dialogs().size(), 1);
+    auto* d = dialogs().front();
+    auto* easing = d->findChild<QComboBox*>("ComboEasing");
+    ASSERT_NE(easing, nullptr);
+    EXPECT_EQ(easing->count(), 4);
+    EXPECT_EQ(easing->currentText(), "Linear");
+    EXPECT_EQ(d->findChild<QLabel*>("LabelEasing")->text(), "Easing");
+    EXPECT_TRUE(d->rect().contains(easing->geometry())) << "inside the fixed dialog";
+    EXPECT_GE(easing->y(), d->findChild<QDoubleSpinBox*>("CWNumEditInterp")->geometry().bottom());
+    easing->setCurrentIndex(2);
+    emit easing->activated(2);
+    EXPECT_EQ(f().dialogInterp()->easing(), Easing::EaseOut);
+}
 
 TEST_F(DialogInterpWidgetTest, OpeningShowsOneSeparateFixedWindowBoundToTheModel) {
     pressInterpolate();

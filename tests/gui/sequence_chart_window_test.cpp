@@ -10,17 +10,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -242,6 +249,376 @@ TEST_F(ChartWindowTest, ClickSelectsAColumnsStepAndDoubleClickShowsIt) {
     EXPECT_EQ(f().ListSequence.ListIndex(), 2) << "beside the steps";
 }
 
+TEST_F(ChartWindowTest, ZoomScrollAndFitFromTheWheelTheKeysAndTheScrollBar) {
+    addSteps(40);
+    open();
+    QScrollBar* scroll = chartWindow->timeScroll();
+    EXPECT_FALSE(scroll->isEnabled()) << "all in sight";
+    const QPoint at = centreOf(10);
+    const double msThere = plot->chartGeometry().msAt(at.x());
+    QWheelEvent zoom(at, plot->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot, &zoom);
+    settle();
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 1.25 * 1.25);
+    EXPECT_NEAR(plot->chartGeometry().msAt(at.x()), msThere, 1e-6) << "the time under the pointer stays";
+    EXPECT_TRUE(scroll->isEnabled());
+    EXPECT_EQ(scroll->value(), static_cast<int>(std::lround(chart().view().startMs)));
+
+    QWheelEvent down(at, plot->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    const double before = chart().view().startMs;
+    QApplication::sendEvent(plot, &down);
+    settle();
+    EXPECT_GT(chart().view().startMs, before) << "the wheel scrolls on in time";
+
+    plot->setFocus();
+    QTest::keyClick(plot, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(chart().view(), ChartView{});
+    QTest::keyClick(plot, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(plot, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 4);
+    QTest::keyClick(plot, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(chart().view().zoom, 2);
+    scroll->setValue(scroll->maximum());
+    EXPECT_DOUBLE_EQ(chart().view().startMs, 10000);
+    settle();
+    EXPECT_EQ(plot->chartGeometry().columnAt(plot->chartGeometry().area().left + 1), 20);
+
+    // A step chosen in the list comes into sight.
+    f().ListSequence.setListIndex(3);
+    settle();
+    EXPECT_LE(chart().view().startMs, 1500);
+    EXPECT_EQ(plot->chartGeometry().view(), chart().view());
+    for (const char* name : {"ZoomIn", "ZoomOut", "Fit"})
+        EXPECT_NE(chartWindow->toolBar()->findChild<QAction*>(name), nullptr) << name;
+}
+
+// The pointer with the left button held, as a drag moves it.
+void drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {}) {
+    QTest::mousePress(w, Qt::LeftButton, keys, from);
+    for (int k = 1; k <= 4; ++k) {
+        const QPointF at = from + (to - from) * k / 4.0;
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, keys);
+        QApplication::sendEvent(w, &move);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, keys, to);
+}
+
+TEST_F(ChartWindowTest, DraggingALevelOrAnEdgeEditsTheStepAsOneUndoLevel) {
+    addSteps(4);
+    open();
+    const ChartGeometry g = plot->chartGeometry();
+    const auto span = g.columnSpan(1);
+    const int x = static_cast<int>((span.left + span.right) / 2);
+    const int y = static_cast<int>(std::lround(g.yOf(30 + 1)));  // channel 1 of step 1
+    drag(plot, QPoint(x, y), QPoint(x, static_cast<int>(std::lround(g.yOf(200)))));
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[1][1], 200);
+    EXPECT_EQ(f().data.store.SeqData[0].Positions[1][1], 200);
+    EXPECT_EQ(f().data.EditBuffer[1][0], 10 + 1) << "only the level taken";
+    EXPECT_EQ(f().ListSequence.List(1).substr(0, 15), "-58.5 \u00B0\t36 \u00B0\t");
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1);
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Position");
+    EXPECT_EQ(plot->shownTimeline().steps()[1].positions[1], 200);
+    EXPECT_EQ(f().CWSlide1[1].value(), 30 + 3) << "the sliders keep their pose";
+
+    // Shift takes every shown level of the step with it.
+    chartWindow->legendItem(11)->setChecked(false);
+    settle();
+    const int y0 = static_cast<int>(std::lround(g.yOf(10 + 2)));
+    const auto span2 = plot->chartGeometry().columnSpan(2);
+    const int x2 = static_cast<int>((span2.left + span2.right) / 2);
+    drag(plot, QPoint(x2, y0), QPoint(x2, y0 - 40), Qt::ShiftModifier);
+    settle();
+    const int by = f().data.EditBuffer[2][0] - 12;
+    EXPECT_GT(by, 20);
+    EXPECT_EQ(f().data.EditBuffer[2][5], 20 * 5 + 10 + 2 + by);
+    EXPECT_EQ(f().data.EditBuffer[2][11], 20 * 11 + 10 + 2) << "a hidden line stays";
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Positions");
+
+    // The right edge of step 0 to about 740 ms: 740 in 20 ms units.
+    const ChartGeometry now = plot->chartGeometry();
+    const int edge = static_cast<int>(std::lround(now.columnSpan(0).right));
+    const int to = static_cast<int>(std::lround(now.xOf(745)));
+    drag(plot, QPoint(edge, 40), QPoint(to, 40));
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[0][kDurationRow] % 20, 0);
+    EXPECT_NEAR(f().data.EditBuffer[0][kDurationRow], 745, 20);
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Duration");
+    EXPECT_EQ(text("ChartLength").toStdString(),
+              "Sequence Duration: " + secondsText(1500 + f().data.EditBuffer[0][kDurationRow], ".") + " s");
+
+    // Each drag is one level.
+    f().Undo.click();
+    f().Undo.click();
+    f().Undo.click();
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[1][1], 31);
+    EXPECT_EQ(f().data.EditBuffer[0][kDurationRow], 500);
+    EXPECT_EQ(f().data.EditBuffer[2][0], 12);
+
+    // A press that moves nothing edits nothing, and Escape lets a drag go.
+    const std::string undo = f().Undo.caption();
+    drag(plot, QPoint(x, y), QPoint(x, y));
+    QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(x, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y - 30), plot->mapToGlobal(QPointF(x, y - 30)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(plot, &move);
+    QTest::keyClick(plot, Qt::Key_Escape);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(x, y - 30));
+    EXPECT_EQ(f().Undo.caption(), undo);
+    EXPECT_EQ(f().data.EditBuffer[1][1], 31);
+}
+
+TEST_F(ChartWindowTest, ColumnsAreMovedPickedAndEditedFromTheirMenu) {
+    addSteps(4);
+    open();
+    auto middle = [this](int step) {
+        const auto span = plot->chartGeometry().columnSpan(step);
+        // Low in the column, below every line.
+        return QPoint(
+            static_cast<int>((span.left + span.right) / 2),
+            static_cast<int>(plot->chartGeometry().area().top + plot->chartGeometry().area().height - 2));
+    };
+    const auto order = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < f().ListSequence.ListCount(); ++i) out.push_back(f().data.EditBuffer[i][1] - 30);
+        return out;
+    };
+    // A column dragged onto another moves as a line of the list does.
+    drag(plot, middle(0), middle(2));
+    settle();
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(f().Undo.caption(), "Undo Move");
+
+    QTest::mouseClick(plot, Qt::LeftButton, {}, middle(1));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, middle(3));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{1, 2, 3}));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(2));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{1, 3}));
+    auto* list = window.findChild<QListWidget*>("ListSequence");
+    EXPECT_EQ(list->selectedItems().size(), 2) << "the list shows the chart's selection";
+    // Swept along the column numbers, the columns passed over are selected.
+    const int numbers = static_cast<int>(plot->chartGeometry().area().top) - 6;
+    drag(plot, QPoint(middle(2).x(), numbers), QPoint(middle(0).x(), numbers));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 0);
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 3})) << "selecting moves nothing";
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(0));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(2));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ControlModifier, middle(3));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{1, 3}));
+
+    auto menuChoice = [this](QPoint at, const QString& caption) {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->text() == caption) {
+                    chosen = true;
+                    menu->close();
+                    a->trigger();
+                    return;
+                }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, plot->mapToGlobal(at));
+        QApplication::sendEvent(plot, &event);
+        settle();
+        EXPECT_TRUE(chosen) << caption.toStdString();
+    };
+    // The menu's edits take the selection it was opened on.
+    menuChoice(middle(3), "Duplicate");
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 3, 2, 3}));
+    EXPECT_EQ(f().Undo.caption(), "Undo Duplicate");
+    f().Undo.click();
+    // Outside the selection, a right click picks the column first.
+    menuChoice(middle(0), "Insert Step After");
+    EXPECT_EQ(f().ListSequence.ListCount(), 5);
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1);
+    EXPECT_EQ(f().data.EditBuffer[1][1], f().CWSlide1[1].value()) << "the pose of the sliders";
+    menuChoice(middle(0), "Insert Step Before");
+    EXPECT_EQ(f().ListSequence.ListIndex(), 0);
+    EXPECT_EQ(f().ListSequence.ListCount(), 6);
+    EXPECT_EQ(f().Undo.caption(), "Undo Add");
+    menuChoice(middle(2), "Set/Reset Break");
+    EXPECT_TRUE(f().data.EditBuffer[2][kBreakRow] != 0);
+    menuChoice(middle(2), "Remove");
+    EXPECT_EQ(f().ListSequence.ListCount(), 5);
+    EXPECT_EQ(f().Undo.caption(), "Undo Remove");
+}
+
+TEST_F(ChartWindowTest, SeveralSelectedColumnsAreDraggedTogether) {
+    addSteps(5);
+    open();
+    auto low = [this](int step) {
+        const auto span = plot->chartGeometry().columnSpan(step);
+        const PlotArea a = plot->chartGeometry().area();
+        return QPoint(static_cast<int>((span.left + span.right) / 2), static_cast<int>(a.top + a.height - 2));
+    };
+    const auto order = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < f().ListSequence.ListCount(); ++i) out.push_back(f().data.EditBuffer[i][1] - 30);
+        return out;
+    };
+    QTest::mouseClick(plot, Qt::LeftButton, {}, low(0));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, low(1));
+    drag(plot, low(1), low(3));
+    settle();
+    EXPECT_EQ(order(), (std::vector<int>{2, 3, 0, 1, 4}));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(f().Undo.caption(), "Undo Move");
+    // A plain click on one of them, without a drag, selects it alone.
+    QTest::mouseClick(plot, Qt::LeftButton, {}, low(2));
+    EXPECT_EQ(f().ListSequence.selectedIndices(), std::vector<int>{2});
+}
+
+TEST_F(ChartWindowTest, LanesShowEachChannelInABandOfItsOwnUnderItsName) {
+    addSteps(4);
+    open();
+    std::array<std::string, kChannels> names;
+    names[3] = "Neck";
+    chart().setChannelNames(names);
+    settle();
+    EXPECT_EQ(chartWindow->legendItem(3)->text(), "Ch3 Neck");
+    EXPECT_EQ(chartWindow->legendItem(4)->text(), "Ch4");
+    QAction* lanes = chartWindow->findChild<QAction*>("Lanes");
+    ASSERT_NE(lanes, nullptr);
+    lanes->trigger();
+    settle();
+    EXPECT_TRUE(chart().lanes());
+    EXPECT_EQ(plot->chartGeometry().laneCount(), kChannels);
+    chartWindow->legendItem(0)->setChecked(false);
+    settle();
+    const ChartGeometry g = plot->chartGeometry();
+    EXPECT_EQ(g.laneCount(), kChannels - 1) << "a hidden channel gives up its lane";
+    // A level dragged in its lane, to the top of it.
+    const auto span = g.columnSpan(2);
+    const int x = static_cast<int>((span.left + span.right) / 2);
+    const PlotArea lane = g.laneArea(3);
+    drag(plot, QPoint(x, static_cast<int>(std::lround(g.yOf(20 * 3 + 10 + 2, 3)))),
+         QPoint(x, static_cast<int>(lane.top) - 30));
+    settle();
+    EXPECT_EQ(f().data.EditBuffer[2][3], 255);
+    EXPECT_EQ(f().data.EditBuffer[2][4], 20 * 4 + 10 + 2);
+    EXPECT_EQ(f().Undo.caption(), "Undo Change Position");
+    lanes->trigger();
+    settle();
+    EXPECT_FALSE(plot->chartGeometry().lanes());
+}
+
+TEST_F(ChartWindowTest, DraggingAlongTheTimeRulerScrubsThePoseOntoTheSliders) {
+    addSteps(4);
+    f().ListSequence.setListIndex(0);
+    open();
+    // Floating, the chart is a window of its own: what the main window lays out again
+    // when the sliders move (their labels, their tooltips) is not the scrub's doing.
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>())
+        if (dock->isAncestorOf(plot)) dock->setFloating(true);
+    settle();
+    const ChartGeometry g = plot->chartGeometry();
+    const int ruler = static_cast<int>(g.area().top + g.area().height) + 6;
+    auto xAt = [&](double ms) { return static_cast<int>(std::lround(g.xOf(ms))); };
+    PaintSpy spy(plot);
+    QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(xAt(250), ruler));
+    EXPECT_EQ(f().CWSlide1[2].value(), 20 * 2 + 10 + 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(xAt(1250), ruler),
+                     plot->mapToGlobal(QPointF(xAt(1250), ruler)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(plot, &move);
+    settle();
+    EXPECT_EQ(f().CWSlide1[2].value(), 20 * 2 + 10 + 2) << "step 2 is held at 1.25 s";
+    EXPECT_EQ(f().CWNumEditTimeStep.value(), 500);
+    ASSERT_TRUE(chart().scrubMs().has_value());
+    EXPECT_NEAR(*chart().scrubMs(), 1250, 2);
+    const auto painted = spy.take();
+    ASSERT_FALSE(painted.empty());
+    for (const QRegion& r : painted) {
+        long long area = 0;
+        for (const QRect& rect : r) area += static_cast<long long>(rect.width()) * rect.height();
+        EXPECT_LT(area, plot->width() * plot->height() / 10) << "only the marker's strips";
+    }
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(xAt(1250), ruler));
+    EXPECT_FALSE(chart().scrubMs().has_value());
+    EXPECT_EQ(f().ListSequence.ListIndex(), 0);
+    EXPECT_EQ(f().ListSequence.ListCount(), 4);
+
+    // The playhead, stopped on a breakpoint, is taken by its line and scrubs too.
+    f().ComboPort.choose(0);
+    f().ListSequence.setListIndex(1);
+    f().CommandBrk.click();
+    f().ListSequence.setListIndex(0);
+    f().CWButtonEmuPC.press();
+    fakes.timer.tick();
+    settle();
+    ASSERT_TRUE(plot->shownPlayheadX().has_value());
+    const int head = *plot->shownPlayheadX();
+    const int middle = static_cast<int>(g.area().top + g.area().height / 2);
+    QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(head, middle));
+    EXPECT_TRUE(chart().scrubMs().has_value());
+    QMouseEvent along(QEvent::MouseMove, QPointF(xAt(1750), middle),
+                      plot->mapToGlobal(QPointF(xAt(1750), middle)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(plot, &along);
+    EXPECT_EQ(f().CWSlide1[2].value(), 20 * 2 + 10 + 3);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(xAt(1750), middle));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 1) << "the emulator's step stays selected";
+    f().CWButtonEmuPC.press();
+}
+
+TEST_F(ChartWindowTest, SpaceStartsAndStopsPcEmuAndTheToolbarSetsHowItPlays) {
+    f().ComboPort.choose(0);
+    addSteps(3);
+    f().ListSequence.setListIndex(0);
+    open();
+    plot->setFocus();
+    QTest::keyClick(plot, Qt::Key_Space);
+    EXPECT_TRUE(f().CWButtonEmuPC.value());
+    EXPECT_TRUE(chartWindow->findChild<QAction*>("Play")->isChecked());
+    QTest::keyClick(plot, Qt::Key_Space);
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+    EXPECT_FALSE(chartWindow->findChild<QAction*>("Play")->isChecked());
+    chartWindow->findChild<QAction*>("Play")->trigger();
+    EXPECT_TRUE(f().CWButtonEmuPC.value());
+    chartWindow->findChild<QAction*>("Play")->trigger();
+    EXPECT_FALSE(f().CWButtonEmuPC.value());
+
+    auto* speed = chartWindow->findChild<QComboBox*>("PlaySpeed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->currentText(), QString::fromUtf8("1\u00D7"));
+    ASSERT_EQ(speed->count(), 5);
+    EXPECT_EQ(speed->itemText(0), QString::fromUtf8("0.25\u00D7"));
+    speed->setCurrentIndex(4);
+    emit speed->activated(4);
+    EXPECT_EQ(f().playOptions().speed, 4);
+    chartWindow->findChild<QAction*>("PlayLoop")->trigger();
+    EXPECT_FALSE(f().playOptions().loop);
+    EXPECT_FALSE(action("PC Emu Loop")->isChecked()) << "the Advanced menu follows";
+    action("PC Emu From Selected Step")->trigger();
+    settle();
+    EXPECT_TRUE(chartWindow->findChild<QAction*>("PlayFromSelected")->isChecked());
+    f().CWNumEditTimeStep.setValue(20);
+    f().ListSequence.setListIndex(1);
+    QTest::keyClick(plot, Qt::Key_Space);
+    EXPECT_EQ(fakes.timer.interval(), 125) << "500 ms at 4x";
+    EXPECT_EQ(f().CWNumEditTimeStep.value(), 500) << "the selected step shown at once";
+    QTest::keyClick(plot, Qt::Key_Space);
+
+    // "Record" and its pause, in the toolbar and the Advanced menu.
+    auto* pause = chartWindow->findChild<QSpinBox*>("RecordPause");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->value(), 300);
+    pause->setValue(500);
+    EXPECT_EQ(f().recorder().pauseMs(), 500);
+    chartWindow->findChild<QAction*>("Record")->trigger();
+    settle();
+    EXPECT_TRUE(f().recorder().recording());
+    EXPECT_TRUE(action("Record")->isChecked());
+    action("Record")->trigger();
+    settle();
+    EXPECT_FALSE(chartWindow->findChild<QAction*>("Record")->isChecked());
+}
+
 TEST_F(ChartWindowTest, HoveringAColumnTellsItsStep) {
     addSteps(3);
     open();
@@ -412,6 +789,20 @@ TEST_F(ChartWindowTest, Screenshots) {
     const std::size_t playing = plotColours(shoot("chart.png"));
     EXPECT_GE(playing, static_cast<std::size_t>(kChannels)) << "a lane for every channel";
     f().CWButtonEmuPC.press();
+    std::array<std::string, kChannels> names;
+    for (int c = 0; c < kChannels; ++c)
+        names[c] = std::string(c < 6 ? "Left " : "Right ") + std::array{"Hip", "Knee", "Ankle"}[c % 3] +
+                   (c % 6 < 3 ? " Front" : " Back");
+    chart().setChannelNames(names);
+    for (int c : {2, 5, 8, 11}) chartWindow->legendItem(c)->setChecked(false);
+    chartWindow->findChild<QAction*>("Lanes")->trigger();
+    f().ListSequence.setSelection(8, {6, 7, 8});
+    chartWindow->resize(1016, 620);
+    pumpFor(50);
+    chartWindow->grab().save(QStringLiteral("%1/chart_lanes.png").arg(dir));
+    chartWindow->findChild<QAction*>("Lanes")->trigger();
+    chart().setChannelNames({});
+    for (int c : {2, 5, 8, 11}) chartWindow->legendItem(c)->setChecked(true);
     f().CommandClear.click();
     pumpFor(50);
     EXPECT_FALSE(chart().playheadMoving());

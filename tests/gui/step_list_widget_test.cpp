@@ -26,8 +26,9 @@ protected:
     }
 
     QPoint centreOf(int row) { return list->visualItemRect(list->item(row)).center(); }
-    void send(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    void send(QEvent::Type type, QPoint at, Qt::MouseButtons held,
+              Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, held, keys);
         QApplication::sendEvent(list->viewport(), &event);
     }
     void press(int row) { send(QEvent::MouseButtonPress, centreOf(row), Qt::LeftButton); }
@@ -52,6 +53,32 @@ TEST_F(StepListWidgetTest, DraggingALineWithTheButtonHeldMovesTheStep) {
     EXPECT_EQ(f().ListSequence.ListIndex(), 2);
     EXPECT_EQ(list->currentRow(), 2);
     EXPECT_EQ(list->item(2)->text().toStdString(), f().ListSequence.List(2));
+}
+
+TEST_F(StepListWidgetTest, ShiftAndCtrlClicksSelectSeveralStepsForTheEditMenu) {
+    auto click = [&](int row, Qt::KeyboardModifiers keys) {
+        send(QEvent::MouseButtonPress, centreOf(row), Qt::LeftButton, keys);
+        send(QEvent::MouseButtonRelease, centreOf(row), Qt::NoButton, keys);
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f().ListSequence.ListIndex(), 2);
+    click(1, Qt::ControlModifier);
+    EXPECT_EQ(f().ListSequence.selectedIndices(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(order(), (std::vector<int>{100, 101, 102, 103})) << "selecting moves no step";
+    f().Delete.click();
+    EXPECT_EQ(order(), (std::vector<int>{101, 103}));
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(f().Undo.caption(), "Undo Delete");
+    f().Undo.click();
+    EXPECT_EQ(order(), (std::vector<int>{100, 101, 102, 103}));
+    // A selection made in the model shows in the list.
+    f().ListSequence.setSelection(3, {1, 3});
+    EXPECT_EQ(list->selectedItems().size(), 2);
+    EXPECT_EQ(list->currentRow(), 3);
+    click(0, Qt::NoModifier);
+    EXPECT_EQ(f().ListSequence.selectedIndices(), std::vector<int>{0});
 }
 
 TEST_F(StepListWidgetTest, APlainClickSelectsAndMovesNothing) {

@@ -49,6 +49,35 @@ std::vector<Control*> Form1::senders() {
     return all;
 }
 
+void Form1::Record_Click() {
+    PoseRecorder::Pose pose{};
+    for (int c = 0; c < kChannels; ++c) pose[c] = CWSlide1[c].value();
+    if (!recorder_.recording()) {
+        recorder_.start(recorder_.clock(), pose);
+    } else {
+        const std::vector<StepRows> steps = recorder_.stop(recorder_.clock());
+        history_.record("Record", [&] { stepEntry_.insertSteps(ListSequence.ListIndex() + 1, steps); });
+    }
+    Record.setChecked(recorder_.recording());
+    chart_.followRecording(recorder_.recording());
+}
+
+// Only the user's moves while PC control is on are taught: not a transfer's
+// time, not the PC emulator's steps.
+void Form1::sliderMoved() {
+    if (!CWButtonMainOnOff.value() || CWButtonEmuPC.value() || transferRunning()) return;
+    PoseRecorder::Pose pose{};
+    for (int c = 0; c < kChannels; ++c) pose[c] = CWSlide1[c].value();
+    recorder_.moved(recorder_.clock(), pose);
+}
+
+void Form1::setPlayOptions(const PcEmulator::PlayOptions& options) {
+    pcEmulator_.setPlayOptions(options);
+    EmuLoop.setChecked(playOptions().loop);
+    EmuFromSelected.setChecked(playOptions().fromSelected);
+    chart_.followPlayOptions(playOptions());
+}
+
 void Form1::wireEvents() {
     sequenceFiles_.onFileUsed = [this](const std::string& path) {
         window.setFilePath(path);
@@ -84,7 +113,10 @@ void Form1::wireEvents() {
     CommandInterpolate.onClick = [this] { CommandInterpolate_Click(); };
 
     for (int c = 0; c < kChannels; ++c)
-        CWSlide1[c].onChange = [this, c](int value) { liveControl_.CWSlide1_ValueChanged(c, value); };
+        CWSlide1[c].onChange = [this, c](int value) {
+            liveControl_.CWSlide1_ValueChanged(c, value);
+            if (recorder_.recording()) sliderMoved();
+        };
     for (int b = 0; b < 2 * kChannels; ++b) {
         Text1[b].onKeyPress = [this, b](int& key) { liveControl_.Text1_KeyPress(b, key); };
         Text1[b].onLostFocus = [this, b] { liveControl_.Text1_LostFocus(b); };
@@ -144,6 +176,23 @@ void Form1::wireEvents() {
     CommandInBuff.onClick = [this] { debugPanel_.CommandInBuff_Click(); };
 
     SeqChart.onClick = [this] { chart_.open(); };
+    EmuLoop.onClick = [this] {
+        auto options = playOptions();
+        options.loop = !options.loop;
+        setPlayOptions(options);
+    };
+    EmuFromSelected.onClick = [this] {
+        auto options = playOptions();
+        options.fromSelected = !options.fromSelected;
+        setPlayOptions(options);
+    };
+    chart_.commands.setPlayOptions = [this](const PcEmulator::PlayOptions& o) { setPlayOptions(o); };
+    chart_.commands.togglePlay = [this] { CWButtonEmuPC.press(); };
+    Record.onClick = [this] { Record_Click(); };
+    chart_.commands.toggleRecord = [this] { Record.click(); };
+    chart_.commands.setRecordPauseMs = [this](double ms) { recorder_.setPauseMs(ms); };
+    chart_.commands.recordPauseMs = [this] { return recorder_.pauseMs(); };
+    setPlayOptions(playOptions());
     pcEmulator_.onHold = [this](const PcEmulator::Hold& hold) { chart_.followEmulator(hold); };
     boardEmulator_.onPlayingChanged = [this] { chart_.followBoard(boardEmulator_.playing()); };
 }

@@ -24,6 +24,7 @@
 #include "editor/edit_history.h"
 #include "editor/editor_controls.h"
 #include "editor/navigation.h"
+#include "editor/pose_recorder.h"
 #include "editor/reordering.h"
 #include "editor/sequence_transfer.h"
 #include "editor/step_clipboard.h"
@@ -152,6 +153,15 @@ public:
     // Checkable; the skin remembers it between runs.
     MenuItem VerifyAfterProgramming{"Verify After Programming"};
     MenuItem SeqChart{"Sequence Chart"};
+    // How "PC Emu" walks the steps; also in the chart's toolbar.
+    MenuItem EmuLoop{"PC Emu Loop"};
+    MenuItem EmuFromSelected{"PC Emu From Selected Step"};
+    // Teach mode: while PC control is on, pauses of the sliders become steps;
+    // switching it off puts them after the selected step as one undo level.
+    MenuItem Record{"Record"};
+    PoseRecorder& recorder() { return recorder_; }
+    void setPlayOptions(const PcEmulator::PlayOptions& options);
+    const PcEmulator::PlayOptions& playOptions() const { return pcEmulator_.playOptions(); }
 
     Label Label2{"Serial Comm Port:"};
     ComboBox ComboPort;
@@ -284,6 +294,9 @@ private:
         platform_.messages};
     BoardEmulator boardEmulator_{CWButtonRealEmu, CWButtonEmuPC, data, link_, platform_.messages};
     SequenceChart chart_{ListSequence, data, platform_.fileDialog, platform_.messages, platform_.regional};
+    PoseRecorder recorder_;
+    void Record_Click();
+    void sliderMoved();
 
     void wireEvents();
     // The edits undo can take back, the Edit menu, saves and loads.

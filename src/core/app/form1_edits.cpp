@@ -41,6 +41,27 @@ void Form1::wireEdits() {
                               {&PasteSequence, "Paste Sequence"}})
         recorded(item->onClick, name);
 
+    // The chart's gestures: a drag of a level or a duration is "Replace" with
+    // the new numbers; the rest are the step list's own commands.
+    chart_.commands.setStep = [this](const std::string& name, int step, const StepRows& rows) {
+        if (window.enabled()) history_.record(name, [&] { stepEntry_.setStep(step, rows); });
+    };
+    chart_.commands.add = [this] { CommandAdd.click(); };
+    chart_.commands.moveLines = [this](const std::vector<int>& lines, int to) {
+        history_.record("Move", [&] { reordering_.moveLines(lines, to); });
+    };
+    chart_.commands.remove = [this] { CommandRem.click(); };
+    chart_.commands.setResetBreak = [this] { CommandBrk.click(); };
+    chart_.commands.cut = [this] { Cut.click(); };
+    chart_.commands.copy = [this] { Copy.click(); };
+    chart_.commands.paste = [this] { Paste.click(); };
+    chart_.commands.duplicate = [this] { Duplicate.click(); };
+    chart_.commands.del = [this] { Delete.click(); };
+    chart_.commands.showPose = [this](const std::array<std::int32_t, kChannels>& positions) {
+        if (!window.enabled()) return;
+        for (int c = 0; c < kChannels; ++c) CWSlide1[c].setValue(positions[c]);
+    };
+
     history_.onChange = [this] { editMenuChanged(); };
     editMenuChanged();
 }

@@ -17,6 +17,8 @@ std::string secondsText(double ms, std::string_view decimalSeparator) {
     return formatNumber(ms / 1000.0, decimalSeparator);
 }
 
+std::string speedText(double speed) { return formatNumber(speed, ".") + "\u00D7"; }
+
 std::string stepCountCaption(int steps) { return "Steps: " + std::to_string(steps); }
 
 std::string lengthCaption(std::int64_t ms, std::string_view decimalSeparator) {

@@ -23,4 +23,23 @@ ChartTimeline::ChartTimeline(const ListBox& list, const SequenceData& data) {
     }
 }
 
+int ChartTimeline::stepAt(double ms) const {
+    if (steps_.empty()) return -1;
+    const auto after = std::upper_bound(steps_.begin(), steps_.end(), ms, [](double at, const ChartStep& s) {
+        return at < static_cast<double>(s.startMs);
+    });
+    return std::clamp(static_cast<int>(after - steps_.begin()) - 1, 0, count() - 1);
+}
+
+ChartTimeline ChartTimeline::withStep(int step, const StepRows& rows) const {
+    ChartTimeline t = *this;
+    if (step < 0 || step >= count()) return t;
+    ChartStep& s = t.steps_[step];
+    for (int c = 0; c < kChannels; ++c) s.positions[c] = rows[c];
+    s.durationMs = rows[kDurationRow];
+    s.holdMs = PcEmulator::holdFor(rows[kDurationRow]);
+    for (int i = step + 1; i < count(); ++i) t.steps_[i].startMs = t.steps_[i - 1].endMs();
+    return t;
+}
+
 }  // namespace tolvane

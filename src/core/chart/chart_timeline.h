@@ -36,6 +36,12 @@ public:
     bool empty() const { return steps_.empty(); }
     std::int64_t totalMs() const { return steps_.empty() ? 0 : steps_.back().endMs(); }
 
+    // The step held at ms: the first before the start, the last after the end; -1 with none.
+    int stepAt(double ms) const;
+
+    // The same steps with one of them as a drag shows it, the later ones moved with it.
+    ChartTimeline withStep(int step, const StepRows& rows) const;
+
     bool operator==(const ChartTimeline&) const = default;
 
 private:

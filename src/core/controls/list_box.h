@@ -9,8 +9,10 @@
 
 namespace tolvane {
 
-// A single-selection list. The view hears of each change line by line, so a
-// command over a full list does not redraw it for every line.
+// A list with a current line (ListIndex) and, around it, a selection of
+// several lines that follows them as lines go in and out. The view hears of
+// each change line by line, so a command over a full list does not redraw it
+// for every line.
 class ListBox : public Control {
 public:
     enum class Change { Inserted, Removed, TextChanged, Cleared, SelectionChanged };
@@ -25,8 +27,17 @@ public:
     void RemoveItem(int index);
     void setList(int index, std::string text);
     void Clear();
-    // -1 clears the selection; other values out of range are ignored.
+    // Makes index the current line and the only one selected; -1 clears the
+    // selection; other values out of range are ignored.
     void setListIndex(int index);
+
+    // The selected lines in order; the current line is always among them.
+    std::vector<int> selectedIndices() const;
+    int selectedCount() const;
+    bool Selected(int index) const;
+    // Selects `lines` and makes `current` the current line (selected too);
+    // indices out of range are left out. A current of -1 clears the selection.
+    void setSelection(int current, const std::vector<int>& lines);
 
     // The user's mouse on the list; the view selects the line under the
     // pointer before it reports the press and while the button is held.
@@ -52,9 +63,13 @@ public:
 
 private:
     void tell(Change change, int index);
+    void clearAlso();
 
     std::vector<std::string> lines_;
     int listIndex_ = -1;
+    // The selected lines besides the current one, one flag per line.
+    std::vector<char> alsoSelected_;
+    int alsoCount_ = 0;
     std::function<void(Change, int)> listView_;
     std::vector<std::pair<int, std::function<void(Change, int)>>> observers_;
     int nextObserver_ = 0;

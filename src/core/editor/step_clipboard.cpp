@@ -13,15 +13,35 @@
 namespace tolvane {
 
 void StepClipboard::Copy_Click() {
-    const int at = ui_.ListSequence.ListIndex();
-    if (at < 0 || at >= kSteps) return;
-    clipboard_.setText(stepLinesText(std::span(data_.EditBuffer).subspan(at, 1)));
+    std::vector<StepRows> rows;
+    for (int i : ui_.ListSequence.selectedIndices())
+        if (i < kSteps) rows.push_back(data_.EditBuffer[i]);
+    if (rows.empty()) return;
+    clipboard_.setText(stepLinesText(rows));
 }
 
 void StepClipboard::Cut_Click() {
     if (ui_.ListSequence.ListIndex() < 0) return;
     Copy_Click();
-    entry_.CommandRem_Click();
+    Delete_Click();
+}
+
+void StepClipboard::Delete_Click() {
+    ListBox& list = ui_.ListSequence;
+    const std::vector<int> selected = list.selectedIndices();
+    if (selected.size() <= 1) {
+        entry_.CommandRem_Click();
+        return;
+    }
+    // As "Remove" leaves it: the line after the last removed one takes the
+    // place of the first, else the new last line.
+    breaks_.ResetBreakPoints();
+    for (auto i = selected.rbegin(); i != selected.rend(); ++i) list.RemoveItem(*i);
+    const int at = selected.front();
+    list.setListIndex(at < list.ListCount() ? at : list.ListCount() - 1);
+    transfer_.ListToBuffer();
+    transfer_.BufferToData();
+    entry_.showListLabels();
 }
 
 void StepClipboard::CopySequence_Click() {
@@ -71,14 +91,24 @@ void StepClipboard::Paste_Click() {
 
 void StepClipboard::Duplicate_Click() {
     ListBox& list = ui_.ListSequence;
-    const int at = list.ListIndex();
-    if (at < 0) return;
-    if (list.ListCount() >= kSteps) {
+    const std::vector<int> selected = list.selectedIndices();
+    if (selected.empty()) return;
+    const int count = static_cast<int>(selected.size());
+    if (list.ListCount() + count > kSteps) {
         messages_.information(texts::kProgram, texts::tooManyLines());
         return;
     }
     breaks_.ResetBreakPoints();
-    insertLines({list.List(at)}, at + 1, at + 1);
+    // The copies go in one block after the last selected line, and become the selection.
+    std::vector<std::string> lines;
+    for (int i : selected) lines.push_back(list.List(i));
+    const int at = selected.back() + 1;
+    insertLines(lines, at, at + count - 1);
+    if (count > 1) {
+        std::vector<int> copies;
+        for (int k = 0; k < count; ++k) copies.push_back(at + k);
+        list.setSelection(at + count - 1, copies);
+    }
 }
 
 void StepClipboard::PasteSequence_Click() {

@@ -35,7 +35,8 @@ public:
     // After the selected line, or at the end when none is selected.
     void Paste_Click();
     void Duplicate_Click();
-    void Delete_Click() { entry_.CommandRem_Click(); }
+    // Cut, Copy, Duplicate and Delete take every selected line; Paste goes after the current one.
+    void Delete_Click();
     void CopySequence_Click();
     // Over the current sequence.
     void PasteSequence_Click();

@@ -1,5 +1,6 @@
 #include "editor/step_entry.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/numbers.h"
@@ -15,22 +16,70 @@ bool StepEntry::addStep() {
         return false;
     }
     const double duration = ui_.CWNumEditTimeStep.value();
-    if (duration > kMaxStoredDuration) {
-        messages_.information(texts::kProgram, texts::stepTooLong());
-        return false;
-    }
+    if (durationRefused(duration)) return false;
     breaks_.ResetBreakPoints();
+    std::array<std::string, kChannels> angles;
+    for (int c = 0; c < kChannels; ++c) angles[c] = ui_.Text1[kChannels + c].text();
+    const int at = list.ListIndex() + 1;
+    list.AddItem(poseLine(angles, duration), at);
+    transfer_.ListToBuffer();
+    list.setListIndex(at);
+    transfer_.BufferToData();
+    showListLabels();
+    return true;
+}
+
+bool StepEntry::durationRefused(double duration) {
+    if (duration <= kMaxStoredDuration) return false;
+    messages_.information(texts::kProgram, texts::stepTooLong());
+    return true;
+}
+
+std::string StepEntry::poseLine(const std::array<std::string, kChannels>& angles, double duration) const {
     std::string line;
-    for (int c = 0; c < kChannels; ++c) {
-        line += ui_.Text1[kChannels + c].text();
+    for (const std::string& angle : angles) {
+        line += angle;
         line += '\t';
     }
     line += formatNumber(duration, regional_.decimalSeparator());
     line += kMsSuffix;
-    const int at = list.ListIndex() + 1;
-    list.AddItem(std::move(line), at);
+    return line;
+}
+
+void StepEntry::setStep(int at, const StepRows& rows) {
+    ListBox& list = ui_.ListSequence;
+    if (at < 0 || at >= list.ListCount()) return;
+    if (durationRefused(rows[kDurationRow])) return;
+    breaks_.ResetBreakPoints();
+    const std::string sep = regional_.decimalSeparator();
+    // As the angle boxes show the positions.
+    std::array<std::string, kChannels> angles;
+    for (int c = 0; c < kChannels; ++c) angles[c] = angleText(rows[c], sep) + std::string(kDegreeSuffix);
+    list.setList(at, poseLine(angles, rows[kDurationRow]));
     transfer_.ListToBuffer();
     list.setListIndex(at);
+    transfer_.BufferToData();
+    showListLabels();
+}
+
+bool StepEntry::insertSteps(int at, const std::vector<StepRows>& steps) {
+    ListBox& list = ui_.ListSequence;
+    if (steps.empty()) return false;
+    at = std::clamp(at, 0, list.ListCount());
+    const int room = kSteps - list.ListCount();
+    const int n = std::min(room, static_cast<int>(steps.size()));
+    if (n < static_cast<int>(steps.size())) messages_.information(texts::kProgram, texts::tooManyLines());
+    if (n == 0) return false;
+    breaks_.ResetBreakPoints();
+    const std::string sep = regional_.decimalSeparator();
+    for (int k = 0; k < n; ++k) {
+        std::array<std::string, kChannels> angles;
+        for (int c = 0; c < kChannels; ++c)
+            angles[c] = angleText(steps[k][c], sep) + std::string(kDegreeSuffix);
+        list.AddItem(poseLine(angles, steps[k][kDurationRow]), at + k);
+    }
+    transfer_.ListToBuffer();
+    list.setListIndex(at + n - 1);
     transfer_.BufferToData();
     showListLabels();
     return true;

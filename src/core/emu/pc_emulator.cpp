@@ -1,6 +1,8 @@
 #include "emu/pc_emulator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "model/user_texts.h"
 
@@ -9,7 +11,18 @@ namespace tolvane {
 void PcEmulator::holdCurrentStep() {
     const int i = ui_.ListSequence.ListIndex();
     if (i < 0 || i >= kSteps) return;
-    HiTimer1.setInterval(holdFor(data_.EditBuffer[i][kDurationRow]));
+    const std::int32_t hold = holdFor(data_.EditBuffer[i][kDurationRow]);
+    if (options_.speed == 1) {
+        HiTimer1.setInterval(hold);
+        return;
+    }
+    HiTimer1.setInterval(
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(hold / options_.speed))));
+}
+
+void PcEmulator::setPlayOptions(PlayOptions options) {
+    options.speed = std::clamp(options.speed, kSlowest, kFastest);
+    options_ = options;
 }
 
 void PcEmulator::tellHold() {
@@ -39,6 +52,8 @@ void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
         tellHold();
         return;
     }
+    if (Value && options_.fromSelected && hooks_.showStep)
+        hooks_.showStep(static_cast<std::int16_t>(ui_.ListSequence.ListIndex()));
     holdCurrentStep();
     if (Value)
         HiTimer1.start();
@@ -48,6 +63,15 @@ void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
 }
 
 void PcEmulator::HiTimer1_Timer() {
+    // Once through: the last step has been held, the walk ends on it.
+    const int last = ui_.ListSequence.ListCount() - 1;
+    const bool goRound = std::exchange(goRound_, false);
+    if (!options_.loop && !goRound && ui_.CWButtonEmuPC.value() && last >= 0 &&
+        ui_.ListSequence.ListIndex() == last) {
+        HiTimer1.stop();
+        tellHold();
+        return;
+    }
     if (hooks_.nextStep) hooks_.nextStep();
     const int i = ui_.ListSequence.ListIndex();
     if (ui_.CWButtonEmuPC.value() && i >= 0) {
@@ -59,6 +83,8 @@ void PcEmulator::HiTimer1_Timer() {
 
 void PcEmulator::CommandContinue_Click() {
     if (!ui_.CWButtonEmuPC.value() || ui_.ListSequence.ListIndex() < 0) return;
+    // At the end of a walk once through, "Continue" starts it again from the first step.
+    goRound_ = ui_.ListSequence.ListIndex() == ui_.ListSequence.ListCount() - 1;
     holdCurrentStep();
     HiTimer1.start();
     tellHold();

@@ -35,6 +35,23 @@ public:
                MessageBoxes& messages)
         : ui_(ui), data_(data), HiTimer1(timer), hooks_(std::move(hooks)), link_(link), messages_(messages) {}
 
+    // How the walk goes; the defaults are the plain walk: every step held for
+    // its duration, round from the last to the first, the selected step held
+    // without being shown again.
+    struct PlayOptions {
+        // 0.25 to 4: each step is held for its duration divided by this.
+        double speed = 1;
+        // Once: the walk stops on the last step, as on a breakpoint.
+        bool loop = true;
+        // Switching on shows the selected step at once and plays on from it.
+        bool fromSelected = false;
+        bool operator==(const PlayOptions&) const = default;
+    };
+    static constexpr double kSlowest = 0.25;
+    static constexpr double kFastest = 4;
+    void setPlayOptions(PlayOptions options);
+    const PlayOptions& playOptions() const { return options_; }
+
     void CWButtonEmuPC_ValueChanged(bool Value);
     void HiTimer1_Timer();
     void CommandContinue_Click();
@@ -64,6 +81,8 @@ private:
     Hooks hooks_;
     BoardLink& link_;
     MessageBoxes& messages_;
+    PlayOptions options_;
+    bool goRound_ = false;
 };
 
 }  // namespace tolvane

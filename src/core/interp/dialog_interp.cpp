@@ -8,6 +8,11 @@ DialogInterp::DialogInterp(MainWindow main, Interpolation& interpolation, std::f
     : main_(main), interpolation_(interpolation), onClosed_(std::move(onClosed)) {
     OKButton.onClick = [this] { OKButton_Click(); };
     CancelButton.onClick = [this] { CancelButton_Click(); };
+    for (auto [text, easing] : {std::pair{"Linear", Easing::Linear},
+                                {"Ease In", Easing::EaseIn},
+                                {"Ease Out", Easing::EaseOut},
+                                {"Ease In-Out", Easing::EaseInOut}})
+        ComboEasing.addItem(text, static_cast<int>(easing));
     Form_Load();
 }
 
@@ -19,6 +24,7 @@ void DialogInterp::Form_Load() {
     main_.window.setEnabled(false);
     // Below the box's range: it shows its minimum.
     CWNumEditInterp.setValue(0);
+    ComboEasing.setListIndex(0);
     for (Control* c : editingControls()) c->setEnabled(false);
 
     const int s = main_.ListSequence.ListIndex();
@@ -42,9 +48,14 @@ void DialogInterp::Form_Unload() {
 }
 
 void DialogInterp::OKButton_Click() {
-    if (interpolation_.interpolate(CWNumEditInterp.value(), OptionINterp.chosen()) ==
+    if (interpolation_.interpolate(CWNumEditInterp.value(), OptionINterp.chosen(), easing()) ==
         Interpolation::Outcome::Close)
         close();
+}
+
+Easing DialogInterp::easing() const {
+    const int at = ComboEasing.listIndex();
+    return at < 0 ? Easing::Linear : static_cast<Easing>(ComboEasing.item(at).data);
 }
 
 void DialogInterp::close() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "controls/combo_box.h"
 #include "controls/command_button.h"
 #include "controls/frame.h"
 #include "controls/label.h"
@@ -49,6 +50,10 @@ public:
     OptionGroup OptionINterp{{"Interpolation With Previous Step", "Interpolation With Next Step"}};
     Label Label1{"Number of Interpolation Steps"};
     NumEdit CWNumEditInterp{1, 100, 1, 1};
+    // Each item carries its Easing.
+    ComboBox ComboEasing;
+    Label LabelEasing{"Easing"};
+    Easing easing() const;
 
 private:
     // In the order they are disabled and enabled again.

@@ -17,7 +17,7 @@ namespace {
 constexpr double kTimeGrid = kDurationUnitMs;
 }  // namespace
 
-Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
+Interpolation::Outcome Interpolation::interpolate(double parts, int option, Easing easing) {
     const double rounded = roundHalfEven(parts - 1);
     // A number below 1 cannot come from the box; it adds nothing, like 1.
     if (!(rounded >= 1)) return Outcome::Close;
@@ -66,7 +66,7 @@ Interpolation::Outcome Interpolation::interpolate(double parts, int option) {
     std::int32_t before = 0;
     for (int i = 0; i <= n; ++i) {
         std::string line;
-        const double f = static_cast<double>(n - i) / (n + 1);
+        const double f = eased(easing, static_cast<double>(n - i) / (n + 1));
         for (int j = 0; j < kChannels; ++j) {
             // Rounded to a whole position, shown again as its angle.
             const double x = ((b->angles[j] - a->angles[j]) * f + a->angles[j]) * kPositionsPerDegree;

@@ -6,6 +6,7 @@
 #include "controls/regional_settings.h"
 #include "editor/sequence_transfer.h"
 #include "emu/breakpoints.h"
+#include "interp/easing.h"
 
 namespace tolvane {
 
@@ -26,9 +27,10 @@ public:
           messages_(messages),
           regional_(regional) {}
 
-    // parts: the number of parts V; option: the chosen OptionINterp index, -1 for none.
+    // parts: the number of parts V; option: the chosen OptionINterp index, -1 for none;
+    // easing: how the new steps' positions follow the curve (their durations do not).
     // Tells the dialog whether it closes.
-    Outcome interpolate(double parts, int option);
+    Outcome interpolate(double parts, int option, Easing easing = Easing::Linear);
 
 private:
     ListBox& ListSequence;
