@@ -455,6 +455,7 @@ void MainWindow::buildRightColumn(QWidget* client) {
 
 void MainWindow::buildStepEditing(QWidget* client) {
     auto* list = new StepListWidget(form_.ListSequence, client);
+    list->channelNames = [this] { return form_.chart().channelNames(); };
     place(list, "ListSequence", 4, 419, kListWidth, kListHeight);
     list->setAccessibleName(QStringLiteral("Step list"));
     list_ = list;

@@ -107,22 +107,27 @@ class StepItem : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
     QVariant data(int role) const override {
-        if (role == Qt::AccessibleTextRole && listWidget())
-            return StepListWidget::accessibleLine(listWidget()->row(this), text());
+        if (role == Qt::AccessibleTextRole && listWidget()) {
+            const auto* list = static_cast<const StepListWidget*>(listWidget());
+            return StepListWidget::accessibleLine(
+                listWidget()->row(this), text(),
+                list->channelNames ? list->channelNames() : std::array<std::string, kChannels>{});
+        }
         return QListWidgetItem::data(role);
     }
 };
 
 }  // namespace
 
-QString StepListWidget::accessibleLine(int step, const QString& line) {
+QString StepListWidget::accessibleLine(int step, const QString& line,
+                                       const std::array<std::string, kChannels>& names) {
     const QStringList fields = line.split('\t');
     QStringList parts;
     for (int i = 0; i < fields.size(); ++i) {
         const QString field = fields[i].trimmed();
         if (field.isEmpty()) continue;
         if (i < kChannels)
-            parts << qs(channelName(i)) + ' ' + QString(field).remove(' ');
+            parts << qs(channelName(i, names[i])) + ' ' + QString(field).remove(' ');
         else
             parts << field;
     }

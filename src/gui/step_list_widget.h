@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QListWidget>
+#include <array>
+#include <functional>
+#include <string>
 
 #include "controls/list_box.h"
+#include "model/constants.h"
 
 namespace tolvane::gui {
 
@@ -23,7 +27,11 @@ public:
 
     // A step line as assistive technology reads it: its number, then each
     // channel's name with its angle, then the duration.
-    static QString accessibleLine(int step, const QString& line);
+    // With a robot's names, a named channel is read by its name too ("Ch4 jaw 12.5°").
+    static QString accessibleLine(int step, const QString& line,
+                                  const std::array<std::string, kChannels>& names = {});
+    // Where the names come from, asked when a line is read.
+    std::function<std::array<std::string, kChannels>()> channelNames;
     // Between a column's right-aligned text and the next column.
     static constexpr int kColumnGap = 6;
 

@@ -10,6 +10,7 @@
 
 #include "fakes/form_fixture.h"
 #include "gui/main_window.h"
+#include "robot/robot_profile.h"
 
 namespace tolvane::test {
 namespace {
@@ -190,6 +191,16 @@ TEST_F(StepListWidgetTest, LinesAreReadWithTheirNumberAndChannelsAndNeedNoSidewa
         << read.toStdString();
     EXPECT_TRUE(read.contains(QString::fromUtf8("Ch11 -13.5\u00B0, 100 ms"))) << read.toStdString();
     EXPECT_EQ(list->item(1)->text().count('\t'), kChannels) << "the screen shows the line as it was";
+    // A robot's names are read with the channels they name.
+    RobotProfile robot;
+    robot.channels[1].name = "knee";
+    f().setRobotProfile(robot);
+    EXPECT_TRUE(list->item(1)
+                    ->data(Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith(QString::fromUtf8("Step 1: Ch0 -13.5\u00B0, Ch1 knee -13.5\u00B0, ")))
+        << list->item(1)->data(Qt::AccessibleTextRole).toString().toStdString();
+    f().setRobotProfile({});
 
     QApplication::processEvents();
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
