@@ -12,27 +12,32 @@ namespace {
 constexpr qint64 kMostBytes = 16 * 1024 * 1024;
 }  // namespace
 
-QtAutosaveStore::QtAutosaveStore(const QString& folder) {
+QtAutosaveStore::QtAutosaveStore(const QString& folder) : folder_(folder) {}
+
+const QString& QtAutosaveStore::path() const {
+    if (looked_) return path_;
+    looked_ = true;
     const QString dir =
-        folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
-    if (dir.isEmpty() || !QDir().mkpath(dir)) return;
+        folder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder_;
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return path_;
     for (int slot = 0; slot < kSlots; ++slot) {
         auto lock =
             std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("autosave-%1.lock").arg(slot)));
-        // Held for the whole run; only a lock whose program is gone counts as stale.
+        // Held for the rest of the run; only a lock whose program is gone counts as stale.
         lock->setStaleLockTime(0);
         if (lock->tryLock(0)) {
             lock_ = std::move(lock);
             path_ = QDir(dir).filePath(QStringLiteral("autosave-%1.dat").arg(slot));
-            return;
+            break;
         }
     }
+    return path_;
 }
 
-std::string QtAutosaveStore::location() const { return QDir::toNativeSeparators(path_).toStdString(); }
+std::string QtAutosaveStore::location() const { return QDir::toNativeSeparators(path()).toStdString(); }
 
 std::optional<std::string> QtAutosaveStore::read() {
-    if (path_.isEmpty()) return std::nullopt;
+    if (path().isEmpty()) return std::nullopt;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -41,7 +46,7 @@ std::optional<std::string> QtAutosaveStore::read() {
 }
 
 bool QtAutosaveStore::write(const std::string& bytes) {
-    if (path_.isEmpty()) return false;
+    if (path().isEmpty()) return false;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
@@ -52,7 +57,7 @@ bool QtAutosaveStore::write(const std::string& bytes) {
 }
 
 void QtAutosaveStore::remove() {
-    if (!path_.isEmpty()) QFile::remove(path_);
+    if (!path().isEmpty()) QFile::remove(path_);
 }
 
 }  // namespace tolvane::gui
