@@ -19,6 +19,7 @@
 #include "gui/command_line.h"
 #include "gui/dock_state.h"
 #include "gui/file_drops.h"
+#include "gui/font_warm_up.h"
 #include "gui/help_menu.h"
 #include "gui/main_window.h"
 #include "gui/plain_shapes_style.h"
@@ -78,6 +79,7 @@ std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     if (const auto done = answeredWithoutWindow(argc, argv)) return *done;
+    tolvane::gui::FontWarmUp fonts;
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvane");
@@ -115,6 +117,7 @@ int main(int argc, char* argv[]) {
     tolvane::Platform platform{messages, fileDialog, line,      timer,    pump,
                                regional, clipboard,  questions, autosave, autosaveTimer};
 
+    fonts.wait();
     tolvane::Form1 form(platform);
     form.onEndProgram = [] { QCoreApplication::exit(0); };
     // A lost device is opened again once it is back; the simulated board is no device to watch.

@@ -7,8 +7,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 #include "gui/port_combo_box.h"
 #include "link/flash_image.h"
@@ -209,6 +210,16 @@ void followStepTime(QDoubleSpinBox* box, const QString& tip) {
         new StepTimeTip(box, tip);
 }
 
+// "Text1_12" as "Text1" and 12; a name that does not end in "_" and digits has no index. Plain
+// string work: a regular expression here would load its engine on every start.
+std::optional<std::pair<QString, int>> indexedName(const QString& name) {
+    const qsizetype cut = name.lastIndexOf(u'_');
+    if (cut < 0 || cut + 1 == name.size()) return std::nullopt;
+    for (qsizetype i = cut + 1; i < name.size(); ++i)
+        if (name[i] < u'0' || name[i] > u'9') return std::nullopt;
+    return std::pair{name.left(cut), name.mid(cut + 1).toInt()};
+}
+
 }  // namespace
 
 QString keysOf(const QString& name) { return widgetKeys().value(name); }
@@ -238,7 +249,6 @@ QString sliderToolTip(int channel, int position, const ChannelProfile& profile) 
 }
 
 void giveToolTips(QWidget* window) {
-    static const QRegularExpression indexed(QStringLiteral("^(.*)_(\\d+)$"));
     const QHash<QString, QString>& widgetTips =
         window->objectName() == QLatin1String("DialogInterp") ? dialogInterpTips() : mainWindowTips();
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
@@ -247,10 +257,10 @@ void giveToolTips(QWidget* window) {
         QString name = w->objectName();
         if (name.isEmpty()) continue;
         // Text1_0 to Text1_11 are offset boxes, Text1_12 to Text1_23 angle boxes.
-        if (const auto m = indexed.match(name); m.hasMatch() && m.captured(1) == QLatin1String("Text1"))
-            name = m.captured(2).toInt() < kChannels ? QStringLiteral("Offset") : QStringLiteral("Angle");
-        else if (m.hasMatch() && !widgetTips.contains(name))
-            name = m.captured(1);
+        if (const auto m = indexedName(name); m && m->first == QLatin1String("Text1"))
+            name = m->second < kChannels ? QStringLiteral("Offset") : QStringLiteral("Angle");
+        else if (m && !widgetTips.contains(name))
+            name = m->first;
         const auto tip = widgetTips.constFind(name);
         if (tip == widgetTips.cend()) continue;
         const QString text =

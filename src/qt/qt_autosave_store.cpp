@@ -32,33 +32,39 @@ std::optional<std::string> readBounded(const QString& path) {
 
 }  // namespace
 
-QtAutosaveStore::QtAutosaveStore(const QString& folder) {
+QtAutosaveStore::QtAutosaveStore(const QString& folder) : folder_(folder) {}
+
+const QString& QtAutosaveStore::path() const {
+    if (looked_) return path_;
+    looked_ = true;
     const QString dir =
-        folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
-    if (dir.isEmpty() || !QDir().mkpath(dir)) return;
+        folder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder_;
+    if (dir.isEmpty() || !QDir().mkpath(dir)) return path_;
     dir_ = dir;
     for (int slot = 0; slot < kSlots; ++slot) {
         auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(slotName(slot, "lock")));
-        // Held for the whole run; only a lock whose program is gone counts as stale.
+        // Held for the rest of the run; only a lock whose program is gone counts as stale.
         lock->setStaleLockTime(0);
         if (lock->tryLock(0)) {
             lock_ = std::move(lock);
             path_ = QDir(dir).filePath(slotName(slot, "dat"));
-            return;
+            break;
         }
     }
+    return path_;
 }
 
-std::string QtAutosaveStore::location() const { return QDir::toNativeSeparators(path_).toStdString(); }
+std::string QtAutosaveStore::location() const { return QDir::toNativeSeparators(path()).toStdString(); }
 
 std::string QtAutosaveStore::folder() const {
+    path();
     return QDir::toNativeSeparators(
                dir_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dir_)
         .toStdString();
 }
 
 std::optional<std::string> QtAutosaveStore::read() {
-    if (path_.isEmpty()) return std::nullopt;
+    if (path().isEmpty()) return std::nullopt;
     return readBounded(path_);
 }
 
@@ -81,6 +87,7 @@ std::vector<AutosaveStore::Left> QtAutosaveStore::left() {
 
 void QtAutosaveStore::forget(const std::string& location) {
     const QString path = QDir::fromNativeSeparators(QString::fromStdString(location));
+    this->path();
     // Only a slot of this folder that no running copy holds.
     if (path == path_ || QFileInfo(path).absolutePath() != QFileInfo(path_).absolutePath()) return;
     QLockFile lock(QFileInfo(path).absolutePath() + '/' + QFileInfo(path).completeBaseName() + ".lock");
@@ -89,7 +96,7 @@ void QtAutosaveStore::forget(const std::string& location) {
 }
 
 bool QtAutosaveStore::write(const std::string& bytes) {
-    if (path_.isEmpty()) {
+    if (path().isEmpty()) {
         lastError_ = "no autosave slot is free";
         return false;
     }
@@ -108,7 +115,7 @@ bool QtAutosaveStore::write(const std::string& bytes) {
 }
 
 void QtAutosaveStore::remove() {
-    if (!path_.isEmpty()) QFile::remove(path_);
+    if (!path().isEmpty()) QFile::remove(path_);
 }
 
 }  // namespace tolvane::gui

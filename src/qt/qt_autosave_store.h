@@ -28,13 +28,16 @@ public:
     std::vector<Left> left() override;
     void forget(const std::string& location) override;
 
-    // Empty when every slot is held.
-    const QString& path() const { return path_; }
+    // Empty when every slot is held. The slot is taken on first use, not at start: its lock file
+    // is written and synced to disk, which the first sight of the window need not wait for.
+    const QString& path() const;
 
 private:
-    QString dir_;
-    QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    QString folder_;
+    mutable bool looked_ = false;
+    mutable QString dir_;
+    mutable QString path_;
+    mutable std::unique_ptr<QLockFile> lock_;
     std::string lastError_;
 };
 

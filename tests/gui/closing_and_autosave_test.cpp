@@ -242,6 +242,8 @@ TEST(AutosaveStoreTest, EverySlotOfACopyNoLongerRunningIsOffered) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("Tolvane");
     auto first = std::make_unique<gui::QtAutosaveStore>(folder);
+    // A slot is taken on first use: the program's look for what was left, once it shows.
+    ASSERT_TRUE(first->path().endsWith("autosave-0.dat"));
     {
         gui::QtAutosaveStore second(folder);
         ASSERT_TRUE(second.path().endsWith("autosave-1.dat"));

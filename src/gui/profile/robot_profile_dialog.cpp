@@ -276,12 +276,16 @@ void RobotProfileDialog::removeShown() {
 RobotProfiles* installRobotProfiles(MainWindow& window, Form1& form, QSettings& settings,
                                     MessageBoxes& messages, FileDialog& files) {
     auto* profiles = new RobotProfiles(form, settings, messages, &window);
-    auto* dialog = new RobotProfileDialog(form, *profiles, files, messages, &window);
-    window.addAdvancedItem("Robot Profile\u2026", [dialog] {
-        dialog->show();
-        dialog->raise();
-        dialog->activateWindow();
-    });
+    // Built when first asked for: its table and standard buttons cost as much as the window's first paint.
+    window.addAdvancedItem("Robot Profile\u2026",
+                           [&window, &form, profiles, &files, &messages,
+                            dialog = static_cast<RobotProfileDialog*>(nullptr)]() mutable {
+                               if (!dialog)
+                                   dialog = new RobotProfileDialog(form, *profiles, files, messages, &window);
+                               dialog->show();
+                               dialog->raise();
+                               dialog->activateWindow();
+                           });
     return profiles;
 }
 
