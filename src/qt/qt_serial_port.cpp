@@ -27,6 +27,7 @@ QtSerialPort::QtSerialPort() {
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError) loseLink();
     });
+    lineReady_.onWake = [this] { lineReadyDue(); };
 }
 
 QString QtSerialPort::deviceForPort(int port) const {
@@ -157,6 +158,23 @@ void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     const auto now = std::chrono::steady_clock::now();
     lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime() * static_cast<long>(bytes.size());
+    armLineReady();
+}
+
+void QtSerialPort::armLineReady() {
+    // Just past the moment the last byte but one has gone, when outBufferCount() says one.
+    lineReady_.wakeAt(lineFreeAt_ - byteTime() * kLineReadyBytes + std::chrono::microseconds(20));
+}
+
+void QtSerialPort::lineReadyDue() {
+    if (!port_.isOpen()) return;
+    if (outBufferCount() > kLineReadyBytes) {
+        // Qt or the driver still holds bytes: looked at again a little later.
+        lineReady_.wakeAt(std::max(lineFreeAt_ - byteTime() * kLineReadyBytes,
+                                   std::chrono::steady_clock::now() + std::chrono::microseconds(200)));
+        return;
+    }
+    if (onLineReady) onLineReady();
 }
 
 std::chrono::nanoseconds QtSerialPort::byteTime() const {

@@ -22,6 +22,26 @@ SimulatedPort::SimulatedPort(std::int16_t answeredPort, QObject* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SimulatedPort::serve);
     board_.onFrame = [this](const std::string&) { ++framesLogged_; };
+    lineReady_.onWake = [this] { lineReadyDue(); };
+}
+
+int SimulatedPort::outBufferCount() const {
+    if (!open_) return 0;
+    const sim::TimePoint now = sim::Clock::now();
+    // Compared before subtracting: before the first byte the time is the clock's least.
+    if (board_.inputDoneAt() <= now) return 0;
+    const auto onLine = board_.inputDoneAt() - now;
+    return static_cast<int>(std::min<long long>(onLine / sim::kByteTime + 1, INT_MAX));
+}
+
+void SimulatedPort::lineReadyDue() {
+    if (!open_) return;
+    if (outBufferCount() > kLineReadyBytes) {
+        lineReady_.wakeAt(board_.inputDoneAt() - sim::kByteTime * kLineReadyBytes +
+                          std::chrono::microseconds(20));
+        return;
+    }
+    if (onLineReady) onLineReady();
 }
 
 std::string SimulatedPort::deviceFor(std::int16_t port) const {
@@ -85,6 +105,9 @@ void SimulatedPort::output(const std::vector<std::uint8_t>& bytes) {
     const std::uint64_t before = board_.changeCount();
     const sim::TimePoint now = sim::Clock::now();
     for (std::uint8_t b : bytes) board_.receive(b, now);
+    if (board_.inputDoneAt() > now)
+        lineReady_.wakeAt(board_.inputDoneAt() - sim::kByteTime * kLineReadyBytes +
+                          std::chrono::microseconds(20));
     // Answers come from the event loop, never from inside the sender's call.
     settle(before);
 }

@@ -10,6 +10,7 @@
 #include "controls/serial_port.h"
 #include "link/board_protocol.h"
 #include "model/constants.h"
+#include "qt/precise_wake.h"
 #include "sim/board.h"
 
 namespace tolvane::gui {
@@ -40,8 +41,9 @@ public:
     void setInputLen(int bytes) override { inputLen_ = bytes; }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override { return static_cast<int>(waiting_.size()); }
-    // Written bytes go straight to the board, which paces them itself.
-    int outBufferCount() const override { return 0; }
+    // Written bytes go straight to the board, which paces them itself; those
+    // it has not yet taken are still on the line.
+    int outBufferCount() const override;
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;
@@ -75,8 +77,10 @@ private:
     void arm();
     void loseLink();
     void raiseReceiveEvents();
+    void lineReadyDue();
 
     sim::Board board_;
+    PreciseWake lineReady_;
     QTimer timer_{this};
     std::int16_t answeredPort_ = 1;
     std::int16_t commPort_ = 1;

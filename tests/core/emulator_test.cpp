@@ -180,5 +180,20 @@ TEST_F(EmulatorTest, WithoutAPortBothTogglesSayItOnceAndStayOff) {
     EXPECT_TRUE(f().CWButtonEmuPC.enabled());
 }
 
+TEST_F(EmulatorTest, SwitchedOffWhileTheLineIsBusyThePoseStillWaitingIsNotSent) {
+    makeList({20, 20}, {}, 0);
+    run("o");
+    fakes.port.unsent = 2;
+    run("t");
+    EXPECT_TRUE(fakes.port.written.empty());
+    run("o");
+    fakes.port.unsent = 0;
+    fakes.port.onLineReady();
+    EXPECT_TRUE(fakes.port.written.empty());
+    // The next pose goes out whole again.
+    run("ot");
+    EXPECT_EQ(linesShown(), std::vector<int>{0});
+}
+
 }  // namespace
 }  // namespace tolvane::test

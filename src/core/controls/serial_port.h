@@ -53,6 +53,9 @@ public:
     virtual int inBufferCount() const = 0;
     // Bytes handed over that have not yet gone out on the line.
     virtual int outBufferCount() const = 0;
+    // The line can take the next frame without idling once no more than this
+    // many bytes handed over are still to go out.
+    static constexpr int kLineReadyBytes = 1;
     // Only 0 is meaningful: it discards every waiting byte.
     virtual void setInBufferCount(int count) = 0;
     // Waiting bytes that raise the receive event; 0 raises none.
@@ -63,6 +66,10 @@ public:
 
     // The receive event, raised on the window's thread.
     std::function<void()> onComm;
+    // Raised on the window's thread when what was handed over is down to
+    // kLineReadyBytes or fewer still to go out. A port whose line drains at
+    // once (outBufferCount() always 0) never needs to raise it.
+    std::function<void()> onLineReady;
     // Raised once when an open port fails (the device went away); the port
     // has already closed itself.
     std::function<void()> onLinkLost;
