@@ -156,6 +156,8 @@ void QtSerialPort::setRThreshold(int bytes) {
 void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     if (!port_.isOpen()) return;
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    // Now, not at the event loop's next turn, after whatever the handler still does.
+    port_.flush();
     const auto now = std::chrono::steady_clock::now();
     lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime() * static_cast<long>(bytes.size());
     armLineReady();

@@ -50,12 +50,17 @@ public:
     int addObserver(std::function<void(Change, int index)> observer);
     void removeObserver(int id);
 
+protected:
+    void refreshHeldView() override;
+
 private:
     void tell(Change change, int index);
 
     std::vector<std::string> lines_;
     int listIndex_ = -1;
     std::function<void(Change, int)> listView_;
+    // The view has yet to hear of a move of the selection.
+    bool heldSelection_ = false;
     std::vector<std::pair<int, std::function<void(Change, int)>>> observers_;
     int nextObserver_ = 0;
 };
