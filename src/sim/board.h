@@ -43,6 +43,8 @@ public:
     std::vector<std::uint8_t> takeOutput(TimePoint now);
     // Takes the bytes that are due and plays the player up to `now`.
     void advance(TimePoint now);
+    // When the board took the last byte it has taken.
+    TimePoint lastTakenAt() const { return lastTakenAt_; }
     // When the board will have taken every byte written to it so far.
     TimePoint inputDoneAt() const { return lastInputAt_; }
     // When the next byte is taken, a byte arrives at the PC or the player steps.
