@@ -163,16 +163,13 @@ void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     armLineReady();
 }
 
-void QtSerialPort::armLineReady() {
-    // Just past the moment the last byte but one has gone, when outBufferCount() says one.
-    lineReady_.wakeAt(lineFreeAt_ - byteTime() * kLineReadyBytes + std::chrono::microseconds(20));
-}
+void QtSerialPort::armLineReady() { lineReady_.wakeAt(lineFreeAt_ - kLineReadyAhead); }
 
 void QtSerialPort::lineReadyDue() {
     if (!port_.isOpen()) return;
     if (outBufferCount() > kLineReadyBytes) {
         // Qt or the driver still holds bytes: looked at again a little later.
-        lineReady_.wakeAt(std::max(lineFreeAt_ - byteTime() * kLineReadyBytes,
+        lineReady_.wakeAt(std::max(lineFreeAt_ - kLineReadyAhead,
                                    std::chrono::steady_clock::now() + std::chrono::microseconds(200)));
         return;
     }

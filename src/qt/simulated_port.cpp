@@ -36,9 +36,11 @@ int SimulatedPort::outBufferCount() const {
 
 void SimulatedPort::lineReadyDue() {
     if (!open_) return;
+    // Awake anyway: the board takes what has arrived.
+    serve();
     if (outBufferCount() > kLineReadyBytes) {
-        lineReady_.wakeAt(board_.inputDoneAt() - sim::kByteTime * kLineReadyBytes +
-                          std::chrono::microseconds(20));
+        lineReady_.wakeAt(std::max(board_.inputDoneAt() - kLineReadyAhead,
+                                   sim::Clock::now() + std::chrono::microseconds(100)));
         return;
     }
     if (onLineReady) onLineReady();
@@ -105,9 +107,7 @@ void SimulatedPort::output(const std::vector<std::uint8_t>& bytes) {
     const std::uint64_t before = board_.changeCount();
     const sim::TimePoint now = sim::Clock::now();
     for (std::uint8_t b : bytes) board_.receive(b, now);
-    if (board_.inputDoneAt() > now)
-        lineReady_.wakeAt(board_.inputDoneAt() - sim::kByteTime * kLineReadyBytes +
-                          std::chrono::microseconds(20));
+    if (board_.inputDoneAt() > now) lineReady_.wakeAt(board_.inputDoneAt() - kLineReadyAhead);
     // Answers come from the event loop, never from inside the sender's call.
     settle(before);
 }
@@ -148,7 +148,14 @@ void SimulatedPort::settle(std::uint64_t changesBefore) {
 }
 
 void SimulatedPort::arm() {
-    const std::optional<sim::TimePoint> due = board_.nextDue();
+    std::optional<sim::TimePoint> due = board_.nextDueBesidesInput();
+    // The board takes each byte at its own time whenever it is served, so a
+    // stream of frames is taken in batches, not with a wake-up per byte; the
+    // last byte written, which an answer may wait for, is taken on time.
+    if (const auto input = board_.nextInputAt()) {
+        const sim::TimePoint batch = std::min(board_.inputDoneAt(), *input + kInputBatch);
+        if (!due || batch < *due) due = batch;
+    }
     if (!due) {
         timer_.stop();
         return;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -78,6 +79,9 @@ private:
     void loseLink();
     void raiseReceiveEvents();
     void lineReadyDue();
+
+    // How long bytes written in a stream may wait to be taken together.
+    static constexpr std::chrono::milliseconds kInputBatch{10};
 
     sim::Board board_;
     PreciseWake lineReady_;

@@ -310,13 +310,14 @@ namespace {
 // What the line does between the frames: busy holds what comes in the link,
 // free lets it go, as the port's "line ready" notice does.
 struct LineStep {
-    enum Kind { Send, Busy, Free, Discard, Transfer, Close } kind = Send;
+    // BusySoon: the line gets busy once the next byte is handed over.
+    enum Kind { Send, Busy, BusySoon, Free, Discard, Transfer, Close } kind = Send;
     Bytes frame;
 };
 
 TEST_F(LinkTest, WhileTheLineIsBusyTheLatestPositionWinsAndControlFramesKeepTheirPlace) {
     using K = LineStep::Kind;
-    const LineStep busy{K::Busy, {}}, free{K::Free, {}}, discard{K::Discard, {}};
+    const LineStep busy{K::Busy, {}}, busySoon{K::BusySoon, {}}, free{K::Free, {}}, discard{K::Discard, {}};
     auto send = [](Bytes frame) { return LineStep{K::Send, std::move(frame)}; };
     struct Case {
         const char* what;
@@ -343,6 +344,12 @@ TEST_F(LinkTest, WhileTheLineIsBusyTheLatestPositionWinsAndControlFramesKeepThei
              Case{"what was handed over before the line got busy is not taken back",
                   {send({8, 1}), busy, send({8, 2}), free},
                   {8, 1, 8, 2}},
+             Case{"a position whose code is on the line still takes a newer value",
+                  {busySoon, send({8, 1}), send({8, 2}), free},
+                  {8, 2}},
+             Case{"a position begun on the line is finished, not dropped, by a stop",
+                  {busySoon, send({8, 1}), send({9, 1}), discard, send({0}), free},
+                  {8, 1, 0}},
              Case{"a stop drops the waiting positions and keeps the control frames",
                   {busy, send({8, 1}), send({1}), send({9, 2}), discard, send({0}), free},
                   {1, 0}},
@@ -365,6 +372,12 @@ TEST_F(LinkTest, WhileTheLineIsBusyTheLatestPositionWinsAndControlFramesKeepThei
                     break;
                 case K::Busy:
                     fakes.port.unsent = 2;
+                    break;
+                case K::BusySoon:
+                    fakes.port.afterOutput = [this] {
+                        fakes.port.unsent = 2;
+                        fakes.port.afterOutput = nullptr;
+                    };
                     break;
                 case K::Free:
                     fakes.port.unsent = 0;

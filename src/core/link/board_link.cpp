@@ -25,7 +25,7 @@ bool BoardLink::sendFrame(std::initializer_list<std::uint8_t> frame) {
         // must see a position sent before a control frame before it.
         for (auto it = waiting_.rbegin(); it != waiting_.rend() && it->channel >= 0; ++it) {
             if (it->channel == f.channel) {
-                it->bytes = f.bytes;
+                it->bytes[1] = f.bytes[1];
                 handOver();
                 return true;
             }
@@ -37,7 +37,8 @@ bool BoardLink::sendFrame(std::initializer_list<std::uint8_t> frame) {
 }
 
 void BoardLink::discardPositions() {
-    std::erase_if(waiting_, [](const Frame& f) { return f.channel >= 0; });
+    // A frame begun on the line is finished, or the board would read the next frame's code as its value.
+    std::erase_if(waiting_, [](const Frame& f) { return f.channel >= 0 && f.sent == 0; });
 }
 
 void BoardLink::beginTransfer() {
@@ -55,24 +56,20 @@ void BoardLink::handOver() {
         waiting_.clear();
         return;
     }
+    // A byte at a time, so that a value not yet handed over can still be replaced.
     while (!waiting_.empty() && port_.outBufferCount() <= SerialPort::kLineReadyBytes) {
-        const Frame f = waiting_.front();
-        waiting_.pop_front();
-        sendFrameNow(f);
+        Frame& f = waiting_.front();
+        sendByte(f.bytes[f.sent++]);
+        if (f.sent == f.size) waiting_.pop_front();
     }
 }
 
 void BoardLink::handOverAll() {
     if (!port_.portOpen()) waiting_.clear();
-    while (!waiting_.empty()) {
-        const Frame f = waiting_.front();
-        waiting_.pop_front();
-        sendFrameNow(f);
+    for (; !waiting_.empty(); waiting_.pop_front()) {
+        Frame& f = waiting_.front();
+        while (f.sent < f.size) sendByte(f.bytes[f.sent++]);
     }
-}
-
-void BoardLink::sendFrameNow(const Frame& frame) {
-    for (std::uint8_t i = 0; i < frame.size; ++i) sendByte(frame.bytes[i]);
 }
 
 void BoardLink::sendByte(std::uint8_t byte) {

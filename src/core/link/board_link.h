@@ -16,8 +16,9 @@ namespace tolvane {
 //
 // The line carries about 870 bytes a second, less than the sliders and the
 // emulator can ask for. Frames therefore wait here until the line can take
-// them, and a position for a channel that is still waiting is replaced by the
-// newer one in its place: the board is never more than about one pose behind.
+// them, a byte at a time, and a position for a channel that is still waiting
+// (its value not yet handed over) is replaced by the newer one in its place:
+// the board is never more than about one pose behind.
 // Control frames wait in order and are never merged or dropped, and nothing
 // is merged across them.
 class BoardLink {
@@ -52,6 +53,9 @@ private:
     struct Frame {
         std::array<std::uint8_t, 2> bytes{};
         std::uint8_t size = 0;
+        // Bytes already handed to the port; a position whose code has gone
+        // still takes a newer value, and is no longer dropped.
+        std::uint8_t sent = 0;
         // -1 for a control frame.
         int channel = -1;
     };
@@ -59,7 +63,6 @@ private:
     // Hands waiting frames over while the line can take them.
     void handOver();
     void handOverAll();
-    void sendFrameNow(const Frame& frame);
     void sendByte(std::uint8_t byte);
 
     SerialPort& port_;
