@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -27,17 +29,29 @@ public:
     QString numberText(int channel) const;
 
     QSize sizeHint() const override { return {480, 470}; }
+
+    // How the twelve dials are set out.
+    struct Grid {
+        int columns = 4;
+        int rows = 3;
+        double dial = 0;
+    };
     QSize minimumSizeHint() const override { return {300, 280}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    // What stays while the horn moves (card, dial, sweep, ticks, caption), and what moves.
+    void paintDial(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    void paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    QRectF cellRect(const Grid& grid, int channel) const;
     QString describe() const;
 
     const sim::Board& board_;
     std::array<std::uint8_t, kChannels> shown_ = sim::kRestPositions;
+    QPixmap background_;
+    QFont backgroundFont_;
 };
 
 }  // namespace tolvane::gui

@@ -7,6 +7,7 @@
 
 #include "chart/chart_texts.h"
 #include "gui/bindings.h"
+#include "gui/plain_shapes_style.h"
 
 namespace tolvane::gui {
 
@@ -230,7 +231,8 @@ QRect ChartRenderer::columnRect(const ChartGeometry& g, int step) const {
 void ChartRenderer::paintSelection(QPainter& p, const ChartGeometry& g, int step) const {
     const QRect r = columnRect(g, step);
     if (r.isEmpty()) return;
-    p.fillRect(r, kSelection);
+    // Translucent: filled whole, Qt would hand it to its thread pool at every step.
+    fillInBands(p, r, kSelection);
     p.fillRect(QRect(r.left(), r.top(), r.width(), 3), kSelectionEdge);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <algorithm>
@@ -74,7 +75,54 @@ void paintSlider(const QStyle* style, const QStyleOptionSlider* s, QPainter* pai
         frameRect(painter, handle.adjusted(2, 2, -2, -2), pal.color(QPalette::Highlight));
 }
 
+void paintScrollBar(const QStyle* style, const QStyleOptionSlider* s, QPainter* painter,
+                    const QWidget* widget) {
+    const QPalette& pal = s->palette;
+    const bool enabled = s->state & QStyle::State_Enabled;
+    const bool horizontal = s->orientation == Qt::Horizontal;
+    const QColor outline = pal.color(QPalette::Window).darker(140);
+    const QColor face = pal.color(QPalette::Button);
+    fillInBands(*painter, s->rect, pal.color(QPalette::Window).darker(108));
+    auto pressed = [s](QStyle::SubControl part) {
+        return s->state & QStyle::State_Sunken && s->activeSubControls & part;
+    };
+    if (s->subControls & QStyle::SC_ScrollBarSlider && s->maximum > s->minimum) {
+        const QRect slider =
+            style->subControlRect(QStyle::CC_ScrollBar, s, QStyle::SC_ScrollBarSlider, widget);
+        fillInBands(*painter, slider.adjusted(1, 1, -1, -1),
+                    pressed(QStyle::SC_ScrollBarSlider) ? face.darker(120) : face);
+        frameRect(painter, slider, enabled ? pal.color(QPalette::Dark) : outline);
+    }
+    const struct {
+        QStyle::SubControl part;
+        QStyle::PrimitiveElement arrow;
+    } buttons[] = {
+        {QStyle::SC_ScrollBarSubLine,
+         horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp},
+        {QStyle::SC_ScrollBarAddLine,
+         horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown},
+    };
+    for (const auto& b : buttons) {
+        if (!(s->subControls & b.part)) continue;
+        const QRect r = style->subControlRect(QStyle::CC_ScrollBar, s, b.part, widget);
+        if (r.isEmpty()) continue;
+        painter->fillRect(r.adjusted(1, 1, -1, -1), pressed(b.part) ? face.darker(120) : face);
+        frameRect(painter, r, outline);
+        QStyleOption arrow = *s;
+        arrow.rect = r.adjusted(3, 3, -3, -3);
+        style->drawPrimitive(b.arrow, &arrow, painter, widget);
+    }
+}
+
 }  // namespace
+
+void fillInBands(QPainter& painter, const QRect& rect, const QColor& colour) {
+    // Qt fills on its thread pool from about a hundred rows on, for fills it
+    // does not copy straight (translucent colours, antialiasing, transforms).
+    constexpr int kBand = 64;
+    for (int y = rect.top(); y <= rect.bottom(); y += kBand)
+        painter.fillRect(QRect(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() + 1 - y)), colour);
+}
 
 PlainShapesStyle::PlainShapesStyle() : QProxyStyle(QApplication::style()->name()) {}
 
@@ -85,6 +133,14 @@ void PlainShapesStyle::drawComplexControl(ComplexControl control, const QStyleOp
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing, false);
             paintSlider(this, s, painter, widget);
+            painter->restore();
+            return;
+        }
+    if (control == CC_ScrollBar)
+        if (const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            paintScrollBar(this, s, painter, widget);
             painter->restore();
             return;
         }
@@ -117,7 +173,8 @@ void PlainShapesStyle::applyTo(QWidget* root) {
         return s;
     }();
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (qobject_cast<QSlider*>(w) || qobject_cast<QGroupBox*>(w)) w->setStyle(style);
+        if (qobject_cast<QSlider*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QScrollBar*>(w))
+            w->setStyle(style);
 }
 
 }  // namespace tolvane::gui

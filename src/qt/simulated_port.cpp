@@ -41,9 +41,14 @@ void SimulatedPort::lineReadyDue() {
     if (outBufferCount() > kLineReadyBytes) {
         lineReady_.wakeAt(std::max(board_.inputDoneAt() - kLineReadyAhead,
                                    sim::Clock::now() + std::chrono::microseconds(100)));
-        return;
+    } else {
+        const sim::TimePoint before = board_.inputDoneAt();
+        if (onLineReady) onLineReady();
+        // Nothing followed: the last byte is taken when it has arrived, an answer may wait for it.
+        if (board_.inputDoneAt() == before && before > sim::Clock::now()) lineReady_.wakeAt(before);
     }
-    if (onLineReady) onLineReady();
+    // With the line's wake-up set again, the board's own timer leaves the bytes written to it.
+    arm();
 }
 
 std::string SimulatedPort::deviceFor(std::int16_t port) const {
@@ -149,10 +154,11 @@ void SimulatedPort::settle(std::uint64_t changesBefore) {
 
 void SimulatedPort::arm() {
     std::optional<sim::TimePoint> due = board_.nextDueBesidesInput();
-    // The board takes each byte at its own time whenever it is served, so a
-    // stream of frames is taken in batches, not with a wake-up per byte; the
-    // last byte written, which an answer may wait for, is taken on time.
-    if (const auto input = board_.nextInputAt()) {
+    // The board takes each byte at its own time whenever it is served: bytes
+    // written are taken at the line's own wake-ups (lineReadyDue), the last
+    // one, which an answer may wait for, as it arrives. Without those, they
+    // are taken in batches, not with a wake-up per byte.
+    if (const auto input = board_.nextInputAt(); input && !lineReady_.armed()) {
         const sim::TimePoint batch = std::min(board_.inputDoneAt(), *input + kInputBatch);
         if (!due || batch < *due) due = batch;
     }
