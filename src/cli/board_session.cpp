@@ -7,6 +7,7 @@
 #include "cli/interrupts.h"
 #include "cli/sequence_export.h"
 #include "cli/verify.h"
+#include "emu/line_load.h"
 #include "files/file_access.h"
 #include "files/sequence_file.h"
 #include "link/board_protocol.h"
@@ -139,6 +140,20 @@ int BoardSession::check() {
     if (linesAfter > 0)
         out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
              << " after the last sequence ignored.\n";
+    for (int s = 0; s < kSequences; ++s) {
+        const std::vector<int> over = stepsOverLine(*store, s);
+        if (over.empty()) continue;
+        if (over.size() == 1)
+            out_ << "Note: step " << over.front() << " of sequence " << s
+                 << " is shorter than the line's time for the positions it changes (about 2.3 ms a channel);"
+                    " played from the PC, the board falls up to one pose behind it.\n";
+        else
+            out_
+                << "Note: " << over.size() << " steps of sequence " << s
+                << " are shorter than the line's time for the positions they change (about 2.3 ms a channel),"
+                   " the first step "
+                << over.front() << "; played from the PC, the board falls up to one pose behind them.\n";
+    }
     for (const RoundedDurations& r : roundedDurations(*store)) {
         out_ << "Note: step " << r.firstStep << " of sequence " << r.sequence << ": " << r.milliseconds
              << " ms is stored as " << r.stored << " ms";

@@ -35,6 +35,8 @@ int px(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
+const QColor ChartRenderer::kOverLine(0xD9, 0x5F, 0x02);
+
 QColor ChartRenderer::channelColour(int channel) { return QColor(kPalette[channel % kPaletteSize]); }
 
 QPen ChartRenderer::channelPen(int channel) {
@@ -144,6 +146,14 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
         p.setBrush(kBreak);
         p.drawRects(breakFlags);
         p.setBrush(Qt::NoBrush);
+    }
+
+    // A band along the bottom of a column whose positions the line cannot carry within the step.
+    for (int i = 0; i < t.count(); ++i) {
+        if (!steps[i].line.overLine()) continue;
+        const auto span = g.columnSpan(i);
+        p.fillRect(QRect(px(span.left), plot.bottom() - 3, std::max(1, px(span.right) - px(span.left)), 4),
+                   kOverLine);
     }
 
     if (t.empty()) {
