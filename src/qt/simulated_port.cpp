@@ -166,6 +166,9 @@ void SimulatedPort::arm() {
         timer_.stop();
         return;
     }
+    // The line's wake-ups come every millisecond or so: the timer is set again only when its time moved.
+    if (timer_.isActive() && armedFor_ == *due) return;
+    armedFor_ = *due;
     const sim::TimePoint now = sim::Clock::now();
     // Rounded up, so the timer never fires before the byte is there and spins.
     const auto wait =

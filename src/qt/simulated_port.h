@@ -86,6 +86,8 @@ private:
     sim::Board board_;
     PreciseWake lineReady_;
     QTimer timer_{this};
+    // The due time the timer was last set for.
+    sim::TimePoint armedFor_{};
     std::int16_t answeredPort_ = 1;
     std::int16_t commPort_ = 1;
     bool open_ = false;
