@@ -110,14 +110,16 @@ void BM_LineKeepsUp(benchmark::State& state) {
         form.SeqChart.click();
         form.CWButtonMainOnOff.press();
 
-        std::vector<Taken> taken;
-        taken.reserve(static_cast<std::size_t>(seconds) * 1000);
+        // The records are made in memory touched before the run, so that they do not count as its growth.
+        std::vector<Taken> taken(static_cast<std::size_t>(seconds) * 1000);
+        std::size_t takenCount = 0;
         auto logged = simulated.board().onFrame;
         simulated.board().onFrame = [&](const std::string& line) {
             logged(line);
             int channel = 0, value = 0;
             if (std::sscanf(line.c_str(), "position ch %d = %d", &channel, &value) == 2)
-                taken.push_back({simulated.board().lastTakenAt(), channel, value});
+                if (takenCount < taken.size())
+                    taken[takenCount++] = {simulated.board().lastTakenAt(), channel, value};
         };
         auto settle = [](int ms) {
             QElapsedTimer clock;
@@ -125,7 +127,7 @@ void BM_LineKeepsUp(benchmark::State& state) {
             while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         };
         settle(500);
-        taken.clear();
+        takenCount = 0;
 
         std::vector<Clock::time_point> startedAt;
         std::vector<Pose> poses;
@@ -135,17 +137,21 @@ void BM_LineKeepsUp(benchmark::State& state) {
             return p;
         };
         const int steps = seconds * 1000 / kStepMs;
-        startedAt.reserve(steps + 1);
-        poses.reserve(steps + 1);
+        startedAt.assign(steps + 1, {});
+        poses.assign(steps + 1, {});
+        std::size_t played = 0;
         QEventLoop loop;
         const auto tick = timer.onTick;
         Clock::time_point stoppedAt;
         timer.onTick = [&] {
             const auto now = Clock::now();
             tick();
-            startedAt.push_back(now);
-            poses.push_back(pose());
-            if (static_cast<int>(startedAt.size()) >= steps) {
+            if (played < startedAt.size()) {
+                startedAt[played] = now;
+                poses[played] = pose();
+                ++played;
+            }
+            if (static_cast<int>(played) >= steps) {
                 stoppedAt = Clock::now();
                 form.CWButtonEmuPC.press();
                 loop.quit();
@@ -158,8 +164,9 @@ void BM_LineKeepsUp(benchmark::State& state) {
         const long memoryBefore = residentKb();
         const double cpuBefore = cpuSeconds();
         const auto start = Clock::now();
-        poses.push_back(pose());
-        startedAt.push_back(start);
+        poses[0] = pose();
+        startedAt[0] = start;
+        played = 1;
         form.CWButtonEmuPC.press();
         guard.start(seconds * 1000 + 10'000);
         loop.exec();
@@ -170,7 +177,8 @@ void BM_LineKeepsUp(benchmark::State& state) {
         const long memoryAfter = residentKb();
         timer.onTick = tick;
 
-        if (static_cast<int>(startedAt.size()) < steps) {
+        taken.resize(takenCount);
+        if (static_cast<int>(played) < steps) {
             state.SkipWithError("the emulator did not play every step");
             return;
         }
@@ -179,7 +187,6 @@ void BM_LineKeepsUp(benchmark::State& state) {
         std::vector<double> lag;
         std::size_t from = 0;
         int neverThere = 0;
-        const std::size_t played = startedAt.size();
         for (std::size_t k = 1; k + kLookAhead < played; ++k) {
             while (from < taken.size() && taken[from].at < startedAt[k]) ++from;
             double worst = 0;
