@@ -49,6 +49,8 @@ constexpr double kCpuTargetPercent = 10.0;
 // Growth of the resident set that counts as noise (heap arenas, glyph caches).
 constexpr long kMemoryNoiseKb = 512;
 constexpr int kSteps = 200;
+// Five seconds: every step of the list shown once, and its glyphs and caches made.
+constexpr std::size_t kWarmUpSteps = 250;
 constexpr int kStepMs = 20;
 // Values of a channel repeat only after 256 steps, so a few steps ahead identify a frame's step.
 constexpr int kLookAhead = 4;
@@ -140,12 +142,16 @@ void BM_LineKeepsUp(benchmark::State& state) {
         startedAt.assign(steps + 1, {});
         poses.assign(steps + 1, {});
         std::size_t played = 0;
+        const std::size_t warmUpSteps = std::min<std::size_t>(kWarmUpSteps, steps / 4);
+        long memoryBefore = 0;
         QEventLoop loop;
         const auto tick = timer.onTick;
         Clock::time_point stoppedAt;
         timer.onTick = [&] {
             const auto now = Clock::now();
             tick();
+            // Measured once the windows have drawn every kind of step: growth after that is the program's.
+            if (played == warmUpSteps) memoryBefore = residentKb();
             if (played < startedAt.size()) {
                 startedAt[played] = now;
                 poses[played] = pose();
@@ -161,7 +167,6 @@ void BM_LineKeepsUp(benchmark::State& state) {
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-        const long memoryBefore = residentKb();
         const double cpuBefore = cpuSeconds();
         const auto start = Clock::now();
         poses[0] = pose();
@@ -233,8 +238,9 @@ void BM_LineKeepsUp(benchmark::State& state) {
         if (neverThere > 0) std::printf("  %d steps never reached the board\n", neverThere);
         std::printf("  the board moved on for %.1f ms after PC Emu was switched off (target <= %.0f) %s\n",
                     drain, kDrainTargetMs, verdict(drainPass));
-        std::printf("  resident memory %ld KB before, %ld KB after: %+ld KB (noise <= %ld) %s\n",
-                    memoryBefore, memoryAfter, growth, kMemoryNoiseKb, verdict(memoryPass));
+        std::printf(
+            "  resident memory %ld KB after %zu steps, %ld KB at the end: %+ld KB (noise <= %ld) %s\n",
+            memoryBefore, warmUpSteps, memoryAfter, growth, kMemoryNoiseKb, verdict(memoryPass));
         std::printf("  CPU %.1f %% of a core over %.1f s (target <= %.0f %%) %s\n", cpuPercent, wall,
                     kCpuTargetPercent, verdict(cpuPass));
         std::printf("  %zu position frames reached the board, %.0f a second\n", taken.size(),
