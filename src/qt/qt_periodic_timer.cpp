@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace tolvane::gui {
+
+namespace {
+// Waking from idle takes the system about a tenth of a millisecond: the wake
+// comes that much early and the rest is waited out on the spot, a pause of
+// the window's thread too short to matter to anything else.
+constexpr std::chrono::microseconds kWakeEarly{120};
+}  // namespace
 
 QtPeriodicTimer::QtPeriodicTimer() {
     wake_.onWake = [this] { fire(); };
@@ -28,11 +36,13 @@ void QtPeriodicTimer::stop() {
 
 void QtPeriodicTimer::fire() {
     if (!running_) return;
-    // A wake-up on a timer that counts whole milliseconds may come early.
-    if (std::chrono::steady_clock::now() < due_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (due_ - now > kWakeEarly) {
+        // A wake-up on a timer that counts whole milliseconds may come earlier still.
         arm();
         return;
     }
+    while (std::chrono::steady_clock::now() < due_) std::this_thread::yield();
     const auto due = due_;
     inTick_ = true;
     restartedInTick_ = false;
@@ -43,6 +53,6 @@ void QtPeriodicTimer::fire() {
     arm();
 }
 
-void QtPeriodicTimer::arm() { wake_.wakeAt(due_); }
+void QtPeriodicTimer::arm() { wake_.wakeAt(due_ - kWakeEarly); }
 
 }  // namespace tolvane::gui
