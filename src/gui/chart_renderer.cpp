@@ -148,11 +148,11 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
         p.setBrush(Qt::NoBrush);
     }
 
-    // A band along the bottom of a column whose positions the line cannot carry within the step.
+    // A band under the column, clear of the lines, where the line cannot carry the step's positions in time.
     for (int i = 0; i < t.count(); ++i) {
         if (!steps[i].line.overLine()) continue;
         const auto span = g.columnSpan(i);
-        p.fillRect(QRect(px(span.left), plot.bottom() - 3, std::max(1, px(span.right) - px(span.left)), 4),
+        p.fillRect(QRect(px(span.left), plot.bottom() + 1, std::max(1, px(span.right) - px(span.left)), 3),
                    kOverLine);
     }
 
