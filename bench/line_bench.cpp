@@ -7,8 +7,8 @@
 // how long the board goes on moving after "PC Emu" is switched off, the
 // process's memory growth and its share of a core.
 //
-// TOLVANE_LINE_BENCH_SECONDS sets how long it plays (20 s unless set; the
-// figures in the issue are of 600 s).
+// TOLVANE_LINE_BENCH_SECONDS sets how long it plays (20 s unless set; ten
+// minutes, 600, for figures to go by).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <algorithm>
+#include <cstdint>
 
 #ifdef Q_OS_LINUX
 #include <sys/timerfd.h>
@@ -42,11 +43,11 @@ void PreciseWake::wakeAt(std::chrono::steady_clock::time_point at) {
     if (fd_ >= 0) {
         const auto ns = std::max<long long>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count(), 1);
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
         // A time already past fires at once.
-        ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+        ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
         return;
     }
 #endif
