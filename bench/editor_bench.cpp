@@ -1,5 +1,6 @@
 // Editor commands on a full step list with the Qt window attached and
-// repainted: each must fit in one 60 Hz frame (16.7 ms).
+// repainted: each must fit in one 60 Hz frame (16.7 ms), and the slowest of
+// them, Replace with a changed value, in 1.25 ms.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -74,6 +75,19 @@ void BM_Replace(benchmark::State& s) {
         },
         noRestore);
 }
+// A value that differs each time, so that the list's line and the window change as a user's edit changes
+// them.
+void BM_ReplaceChangedValue(benchmark::State& s) {
+    int value = 0;
+    run(
+        s, kSteps - 1,
+        [&value](Form1& f) {
+            f.ListSequence.setListIndex(100);
+            f.CWSlide1[3].setValue(++value % 256);
+            f.CommandReplace.click();
+        },
+        noRestore);
+}
 void BM_StepForward(benchmark::State& s) {
     run(
         s, kSteps, [](Form1& f) { f.CommandUp.click(); }, noRestore);
@@ -125,6 +139,7 @@ void BM_ClearSequence(benchmark::State& s) {
 BENCHMARK(BM_Add)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Remove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Replace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceChangedValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetResetBreak)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResetAllBreak)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 // The PC emulator's step timing with the real Qt timer and the real window,
-// while two other cores are kept busy: each step must be shown at its due
-// time (the start plus the durations of the steps before it), and the last
-// one must not have drifted; the same again with the sequence chart open, its
-// playhead moving at the screen's rate.
+// while two other cores are kept busy: each step's frames must leave for the
+// line at its due time (the start plus the durations of the steps before it),
+// and the last one must not have drifted; the widgets follow and are timed
+// apart. The same again with the sequence chart open, its playhead moving at
+// the screen's rate.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -23,7 +24,7 @@ using tolvane::bench::SteadyClock;
 using tolvane::bench::verdict;
 using Strings = std::vector<std::string>;
 
-constexpr double kMedianTargetMs = 1.0;
+constexpr double kMedianTargetMs = 0.3;
 constexpr double kMaxTargetMs = 3.0;
 constexpr double kLastTargetMs = 2.0;
 constexpr int kBusyCores = 2;
@@ -77,16 +78,23 @@ void playAndReport(benchmark::State& state, const char* title, const std::vector
     if (chartOpen) form.SeqChart.click();
     BoardSimRig::settle(500);
 
-    std::vector<SteadyClock::time_point> tickedAt, shownAt;
+    // shownAt: the step's frames handed to the line; drawnAt: its widgets drawn.
+    std::vector<SteadyClock::time_point> tickedAt, shownAt, drawnAt;
     tickedAt.reserve(steps);
     shownAt.reserve(steps);
+    drawnAt.reserve(steps);
     int wrongLine = 0;
     QEventLoop loop;
     const auto tick = rig.timer.onTick;
     rig.timer.onTick = [&] {
         tickedAt.push_back(SteadyClock::now());
-        tick();
-        shownAt.push_back(SteadyClock::now());
+        {
+            // Held once more out here, so that the moment between the frames and the widgets shows.
+            tolvane::HeldViews widgetsAfter;
+            tick();
+            shownAt.push_back(SteadyClock::now());
+        }
+        drawnAt.push_back(SteadyClock::now());
         if (form.ListSequence.ListIndex() != static_cast<int>(shownAt.size() - 1) % lines) ++wrongLine;
         if (static_cast<int>(shownAt.size()) == steps) {
             form.CWButtonEmuPC.press();
@@ -108,6 +116,7 @@ void playAndReport(benchmark::State& state, const char* title, const std::vector
         start = SteadyClock::now();
         form.CWButtonEmuPC.press();
         shownAt.push_back(SteadyClock::now());
+        drawnAt.push_back(shownAt.back());
         tickedAt.push_back(start);
         guard.start(static_cast<int>(totalMs + 5000));
         loop.exec();
@@ -124,7 +133,7 @@ void playAndReport(benchmark::State& state, const char* title, const std::vector
         return;
     }
 
-    std::vector<double> error, absError, tickLate;
+    std::vector<double> error, absError, tickLate, widgetsMs;
     double handlerMs = 0;
     SteadyClock::time_point due = start;
     SteadyClock::time_point lastDue;
@@ -134,6 +143,7 @@ void playAndReport(benchmark::State& state, const char* title, const std::vector
         absError.push_back(std::abs(e));
         if (k > 0) {
             handlerMs += std::chrono::duration<double, std::milli>(shownAt[k] - tickedAt[k]).count();
+            widgetsMs.push_back(std::chrono::duration<double, std::milli>(drawnAt[k] - shownAt[k]).count());
             tickLate.push_back(std::chrono::duration<double, std::milli>(tickedAt[k] - due).count());
         }
         lastDue = due;
@@ -153,7 +163,7 @@ void playAndReport(benchmark::State& state, const char* title, const std::vector
                 kBusyCores);
     std::printf("  shown vs due: median %+.3f ms, latest %+.3f ms, earliest %+.3f ms\n", medianLate, latest,
                 earliest);
-    std::printf("  median |error| %.3f ms (target <= %.0f) %s\n", medianAbs, kMedianTargetMs,
+    std::printf("  median |error| %.3f ms (target <= %.1f) %s\n", medianAbs, kMedianTargetMs,
                 verdict(medianPass));
     std::printf("  max |error| %.3f ms (target <= %.0f) %s\n", maxAbs, kMaxTargetMs, verdict(maxPass));
     std::printf("  last step (%d, due %.3f s after the start): error %+.3f ms (target within %.0f) %s\n",
@@ -161,9 +171,11 @@ void playAndReport(benchmark::State& state, const char* title, const std::vector
                 verdict(lastPass));
     std::printf(
         "  of that, the timer's tick vs due: median %+.3f ms, latest %+.3f ms, earliest %+.3f ms;\n"
-        "  the tick's handler until the step is shown: %.3f ms on average\n",
+        "  the tick's handler until the frames are handed on: %.3f ms on average;\n"
+        "  the widgets after them: median %.3f ms, longest %.3f ms\n",
         median(tickLate), *std::max_element(tickLate.begin(), tickLate.end()),
-        *std::min_element(tickLate.begin(), tickLate.end()), handlerMs / (steps - 1));
+        *std::min_element(tickLate.begin(), tickLate.end()), handlerMs / (steps - 1), median(widgetsMs),
+        *std::max_element(widgetsMs.begin(), widgetsMs.end()));
     const auto worst = std::max_element(absError.begin(), absError.end()) - absError.begin();
     std::printf(
         "  worst: step %d (held %d ms before it): tick %+.3f ms, handler %.3f ms; "

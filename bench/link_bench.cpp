@@ -47,10 +47,12 @@ void reportTransfer(benchmark::State& state, const char* what, long long lineByt
     state.SetIterationTime(measured);
 }
 
-// The board acknowledges whole blocks only, so the program tells "Programmed!"
-// while the last, partial block is still on its way. The time that counts
-// is until the board has the last byte: a byte sent after the message is
-// taken one byte time after it, and the simulator's log says when.
+// The board acknowledges whole blocks only, so nothing answers for the last,
+// partial block: the program tells "Programmed!" once that block has left
+// the PC and, by the line's rate, crossed the line (a few ms after the board
+// took its last byte). The time that counts is until the board has the last
+// byte: a byte sent after the message is taken one byte time after it, and
+// the simulator's log says when.
 void BM_ProgramFullStorePaced(benchmark::State& state) {
     for (auto _ : state) {
         BoardSimRig rig({"--paced"});
@@ -90,8 +92,9 @@ void BM_ProgramFullStorePaced(benchmark::State& state) {
             "of %d-byte steps)\n",
             kFullStoreSteps, image, kFlashBytes, kBytesPerStep);
         std::printf(
-            "  \"Data Flash Programmed!\" after %.3f s, the last image byte at the board after %.3f s\n",
-            told, measured);
+            "  \"Data Flash Programmed!\" after %.3f s, the last image byte at the board after %.3f s "
+            "(told %+.1f ms after it)\n",
+            told, measured, (told - measured) * 1e3);
         reportTransfer(state, "erase + header + image", sent, measured);
         const long long full = kEraseFrameBytes + tolvane::board::kProgramHeaderBytes + kFlashBytes;
         std::printf("  for reference, %d image bytes would be %lld bytes, %.3f s on the line\n", kFlashBytes,

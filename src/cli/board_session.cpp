@@ -7,6 +7,7 @@
 #include "cli/interrupts.h"
 #include "cli/sequence_export.h"
 #include "cli/verify.h"
+#include "emu/line_load.h"
 #include "files/file_access.h"
 #include "files/sequence_file.h"
 #include "link/board_protocol.h"
@@ -44,6 +45,7 @@ BoardSession::BoardSession(const CliArguments& arguments, QTextStream& out, QTex
 
 BoardSession::~BoardSession() {
     // Closed first, so the window model's goodbye (PC control off) is not sent.
+    form_->flushToBoard();
     qtPort_.waitForWritten(2000);
     qtPort_.setPortOpen(false);
     form_.reset();
@@ -157,6 +159,20 @@ int BoardSession::check() {
     if (linesAfter > 0)
         out_ << "Note: " << linesAfter << (linesAfter == 1 ? " line" : " lines")
              << " after the last sequence ignored.\n";
+    for (int s = 0; s < kSequences; ++s) {
+        const std::vector<int> over = stepsOverLine(*store, s);
+        if (over.empty()) continue;
+        if (over.size() == 1)
+            out_ << "Note: step " << over.front() << " of sequence " << s
+                 << " is shorter than the line's time for the positions it changes (about 2.3 ms a channel);"
+                    " played from the PC, the board falls up to one pose behind it.\n";
+        else
+            out_
+                << "Note: " << over.size() << " steps of sequence " << s
+                << " are shorter than the line's time for the positions they change (about 2.3 ms a channel),"
+                   " the first step "
+                << over.front() << "; played from the PC, the board falls up to one pose behind them.\n";
+    }
     for (const RoundedDurations& r : roundedDurations(*store)) {
         out_ << "Note: step " << r.firstStep << " of sequence " << r.sequence << ": " << r.milliseconds
              << " ms is stored as " << r.stored << " ms";
@@ -410,6 +426,7 @@ int BoardSession::play() {
     }
     form_->data.CurrentSeq = static_cast<std::uint8_t>(args_.sequence);
     form_->CWButtonRealEmu.press();
+    form_->flushToBoard();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
     out_ << "Asked the board to play sequence " << args_.sequence << ".\n";
     return kDone;
@@ -418,6 +435,7 @@ int BoardSession::play() {
 int BoardSession::stop() {
     if (const int c = openPort(); c != kDone) return c;
     form_->sendToBoard({board::kEmuStopFrame});
+    form_->flushToBoard();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
     // The board answers neither command: what is known is that it went out.
     out_ << "Sent the stop command to " << args_.port << "; the board gives no answer to it.\n";
@@ -427,6 +445,7 @@ int BoardSession::stop() {
 int BoardSession::reset() {
     if (const int c = openPort(); c != kDone) return c;
     form_->Resetting.click();
+    form_->flushToBoard();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
     out_ << "Sent the reset command to " << args_.port << "; the board gives no answer to it.\n";
     return kDone;

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLocale>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -19,11 +20,7 @@ constexpr double kMaxAngle = angleOf(kMaxPosition);
 constexpr double kTickEvery = 16.0;
 constexpr double kCellGap = 8.0;
 
-struct Grid {
-    int columns = 4;
-    int rows = 3;
-    double dial = 0;
-};
+using Grid = BoardView::Grid;
 
 // Lines of text under each dial, in font heights.
 constexpr double kTextLines = 2.6;
@@ -65,9 +62,18 @@ BoardView::BoardView(const sim::Board& board, QWidget* parent) : QWidget(parent)
 
 void BoardView::refresh() {
     if (board_.positions() == shown_) return;
+    const Grid grid = gridFor(size());
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (board_.positions()[ch] != shown_[ch]) update(cellRect(grid, ch).toAlignedRect());
     shown_ = board_.positions();
     setAccessibleDescription(describe());
-    update();
+}
+
+QRectF BoardView::cellRect(const Grid& grid, int channel) const {
+    const double cellW = double(width()) / grid.columns;
+    const double cellH = double(height()) / grid.rows;
+    const QRectF cell(channel % grid.columns * cellW, channel / grid.columns * cellH, cellW, cellH);
+    return cell.adjusted(kCellGap / 2, kCellGap / 2, -kCellGap / 2, -kCellGap / 2);
 }
 
 QString BoardView::numberText(int channel) const {
@@ -84,6 +90,8 @@ void BoardView::setRobotProfile(const RobotProfile& profile) {
     if (profile == profile_) return;
     profile_ = profile;
     setAccessibleDescription(describe());
+    // The names and limits are part of the dials drawn once.
+    background_ = QPixmap();
     update();
 }
 
@@ -94,34 +102,70 @@ QString BoardView::describe() const {
     return parts.join(QStringLiteral(", "));
 }
 
-void BoardView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+void BoardView::paintEvent(QPaintEvent* event) {
     const Grid grid = gridFor(size());
-    const double cellW = double(width()) / grid.columns;
-    const double cellH = double(height()) / grid.rows;
     const double fontPixels = fontPixelsFor(grid.dial);
+    // The cards and dials stay as they are while only the horns move: drawn
+    // once for the size, then copied, so a step repaints horns and numbers.
+    const qreal dpr = devicePixelRatioF();
+    if (background_.isNull() || background_.size() != size() * dpr || background_.devicePixelRatio() != dpr ||
+        backgroundFont_ != font()) {
+        backgroundFont_ = font();
+        background_ = QPixmap(size() * dpr);
+        background_.setDevicePixelRatio(dpr);
+        background_.fill(palette().color(backgroundRole()));
+        QPainter dials(&background_);
+        dials.setRenderHint(QPainter::Antialiasing);
+        for (int ch = 0; ch < kChannels; ++ch) paintDial(dials, cellRect(grid, ch), ch, fontPixels);
+    }
+    QPainter painter(this);
+    // In bands low enough for Qt to copy on this thread: taller ones it spreads over its thread pool,
+    // whose waking costs more than the copy.
+    constexpr int kBand = 64;
+    for (const QRect& r : event->region())
+        for (int y = r.top(); y <= r.bottom(); y += kBand) {
+            const QRect band(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y));
+            painter.drawPixmap(band, background_,
+                               QRectF(QPointF(band.topLeft()) * dpr, QSizeF(band.size()) * dpr));
+        }
+    painter.setRenderHint(QPainter::Antialiasing);
     for (int ch = 0; ch < kChannels; ++ch) {
-        const QRectF cell(ch % grid.columns * cellW, ch / grid.columns * cellH, cellW, cellH);
-        paintServo(painter, cell.adjusted(kCellGap / 2, kCellGap / 2, -kCellGap / 2, -kCellGap / 2), ch,
-                   fontPixels);
+        const QRectF cell = cellRect(grid, ch);
+        if (event->rect().intersects(cell.toAlignedRect())) paintHorn(painter, cell, ch, fontPixels);
     }
 }
 
-const QPixmap& BoardView::faceFor(QSize cell, double r, QPointF centre) const {
-    if (cell == faceCell_ && r == faceR_ && face_.devicePixelRatio() == devicePixelRatioF()) return face_;
-    faceCell_ = cell;
-    faceR_ = r;
-    face_ = QPixmap(cell * devicePixelRatioF());
-    face_.setDevicePixelRatio(devicePixelRatioF());
-    face_.fill(Qt::transparent);
-    QPainter painter(&face_);
-    painter.setRenderHint(QPainter::Antialiasing);
+namespace {
+
+struct Dial {
+    double r = 0;
+    QPointF centre;
+    QRectF textBox;
+};
+
+Dial dialIn(const QRectF& cell, double fontPixels) {
+    const double textHeight = kTextLines * fontPixels;
+    const double dial = std::min(cell.width(), cell.height() - textHeight) - 8;
+    return {std::max(dial / 2, 6.0),
+            QPointF(cell.center().x(), cell.top() + 4 + (cell.height() - textHeight - 4) / 2),
+            QRectF(cell.left(), cell.bottom() - textHeight, cell.width(), textHeight - 0.3 * fontPixels)};
+}
+
+// Dark text on the light cards, whatever the desktop's colours.
+const QColor kText(0x20, 0x20, 0x20);
+
+}  // namespace
+
+void BoardView::paintDial(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
     painter.setPen(QPen(QColor(0xd4, 0xd4, 0xd4), 1));
     painter.setBrush(QColor(0xfb, 0xfb, 0xfb));
-    painter.drawRoundedRect(QRectF(QPointF(0.5, 0.5), QSizeF(cell) - QSizeF(1, 1)), 6, 6);
+    painter.drawRoundedRect(cell, 6, 6);
 
-    painter.translate(centre);
+    const Dial d = dialIn(cell, fontPixels);
+    const double r = d.r;
+    painter.save();
+    painter.translate(d.centre);
+
     painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1.5));
     painter.setBrush(QColor(0xf1, 0xf3, 0xf5));
     painter.drawEllipse(QPointF(0, 0), r, r);
@@ -133,31 +177,8 @@ const QPixmap& BoardView::faceFor(QSize cell, double r, QPointF centre) const {
     painter.drawArc(QRectF(-sweepR, -sweepR, 2 * sweepR, 2 * sweepR), int((90 - kMinAngle) * 16),
                     int(-(kMaxAngle - kMinAngle) * 16));
 
-    for (double a = kMinAngle; a <= kMaxAngle; a += kTickEvery) {
-        const bool middle = a == 0;
-        painter.setPen(QPen(middle ? QColor(0x55, 0x55, 0x55) : QColor(0x90, 0x90, 0x90), middle ? 2 : 1));
-        painter.drawLine(polar(r * (middle ? 0.74 : 0.8), a), polar(r * 0.95, a));
-    }
-    return face_;
-}
-
-void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
-    // Dark text on the light cards, whatever the desktop's colours.
-    const QColor text(0x20, 0x20, 0x20);
-    // The same size for every card, so that they share one face.
-    const QRect card(cell.topLeft().toPoint(), QSize(int(cell.width()), int(cell.height())));
-    const double textHeight = kTextLines * fontPixels;
-    const double dial = std::min(double(card.width()), card.height() - textHeight) - 8;
-    const double r = std::max(dial / 2, 6.0);
-    const QPointF centre(card.width() / 2.0, 4 + (card.height() - textHeight - 4) / 2);
-    painter.drawPixmap(card.topLeft(), faceFor(card.size(), r, centre));
-
-    painter.save();
-    painter.translate(card.topLeft() + centre);
-    // Beyond the robot's limits the sweep is red, with a stroke at each limit: drawn over the
-    // face that all dials share.
+    // Beyond the robot's limits the sweep is red, with a stroke at each limit.
     const ChannelProfile& limits = profile_.channels[channel];
-    const double sweepR = r * 0.86;
     const QColor barred(0xc8, 0x30, 0x30);
     painter.setPen(QPen(barred, std::max(2.0, r * 0.09), Qt::SolidLine, Qt::FlatCap));
     const QRectF sweep(-sweepR, -sweepR, 2 * sweepR, 2 * sweepR);
@@ -174,6 +195,29 @@ void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, d
         painter.drawLine(polar(r * 0.7, tolvane::angleOf(limits.max)),
                          polar(r, tolvane::angleOf(limits.max)));
 
+    for (double a = kMinAngle; a <= kMaxAngle; a += kTickEvery) {
+        const bool middle = a == 0;
+        painter.setPen(QPen(middle ? QColor(0x55, 0x55, 0x55) : QColor(0x90, 0x90, 0x90), middle ? 2 : 1));
+        painter.drawLine(polar(r * (middle ? 0.74 : 0.8), a), polar(r * 0.95, a));
+    }
+    painter.restore();
+
+    QFont font = painter.font();
+    font.setPixelSize(int(fontPixels));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(kText);
+    painter.drawText(
+        QRectF(d.textBox.left(), d.textBox.top(), d.textBox.width(), d.textBox.height() / 2),
+        Qt::AlignCenter | Qt::TextSingleLine,
+        QFontMetrics(font).elidedText(channelText(channel), Qt::ElideRight, int(d.textBox.width())));
+}
+
+void BoardView::paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
+    const Dial d = dialIn(cell, fontPixels);
+    const double r = d.r;
+    painter.save();
+    painter.translate(d.centre);
     painter.rotate(shownAngle(channel));
     const double hub = r * 0.2;
     const double tip = r * 0.09;
@@ -199,19 +243,11 @@ void BoardView::paintServo(QPainter& painter, const QRectF& cell, int channel, d
 
     QFont font = painter.font();
     font.setPixelSize(int(fontPixels));
-    const QRectF textBox(card.left(), card.top() + card.height() - textHeight, card.width(),
-                         textHeight - 0.3 * fontPixels);
-    font.setBold(true);
     painter.setFont(font);
-    painter.setPen(text);
+    painter.setPen(kText);
     painter.drawText(
-        QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
-        Qt::AlignCenter | Qt::TextSingleLine,
-        QFontMetrics(font).elidedText(channelText(channel), Qt::ElideRight, int(textBox.width())));
-    font.setBold(false);
-    painter.setFont(font);
-    painter.drawText(QRectF(textBox.left(), textBox.center().y(), textBox.width(), textBox.height() / 2),
-                     Qt::AlignCenter, numberText(channel));
+        QRectF(d.textBox.left(), d.textBox.center().y(), d.textBox.width(), d.textBox.height() / 2),
+        Qt::AlignCenter, numberText(channel));
 }
 
 }  // namespace tolvane::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -33,24 +34,30 @@ public:
     void setRobotProfile(const RobotProfile& profile);
 
     QSize sizeHint() const override { return {480, 470}; }
+
+    // How the twelve dials are set out.
+    struct Grid {
+        int columns = 4;
+        int rows = 3;
+        double dial = 0;
+    };
     QSize minimumSizeHint() const override { return {300, 280}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintServo(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
-    // The card with the dial's face and scale, the same for every servo: drawn
-    // once per size instead of twelve times antialiased.
-    const QPixmap& faceFor(QSize cell, double r, QPointF centre) const;
+    // What stays while the horn moves (card, dial, sweep, ticks, caption), and what moves.
+    void paintDial(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    void paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    QRectF cellRect(const Grid& grid, int channel) const;
     QString describe() const;
 
     const sim::Board& board_;
     RobotProfile profile_;
     std::array<std::uint8_t, kChannels> shown_ = sim::kRestPositions;
-    mutable QPixmap face_;
-    mutable QSize faceCell_;
-    mutable double faceR_ = 0;
+    QPixmap background_;
+    QFont backgroundFont_;
 };
 
 }  // namespace tolvane::gui

@@ -300,9 +300,12 @@ void BoardWindow::refreshFrames() {
         std::min<std::uint64_t>(port_.framesLogged() - framesShown_, static_cast<std::uint64_t>(log.size()));
     framesShown_ = port_.framesLogged();
     if (fresh == 0) return;
-    // Newest first: each line goes on top of the ones before it.
-    for (std::size_t i = log.size() - fresh; i < log.size(); ++i)
-        frames_->insertItem(0, QString::fromStdString(log[i]));
+    // Newest first: each line goes on top of the ones before it, all of them in one insertion.
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(fresh));
+    for (std::size_t i = log.size(); i-- > log.size() - fresh;)
+        lines.push_back(QString::fromStdString(log[i]));
+    frames_->insertItems(0, lines);
     while (frames_->count() > static_cast<int>(sim::Board::kLogLines))
         delete frames_->takeItem(frames_->count() - 1);
 }

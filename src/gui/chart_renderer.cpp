@@ -7,6 +7,7 @@
 
 #include "chart/chart_texts.h"
 #include "gui/bindings.h"
+#include "gui/plain_shapes_style.h"
 
 namespace tolvane::gui {
 
@@ -33,6 +34,8 @@ constexpr int kGap = 4;
 int px(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
+
+const QColor ChartRenderer::kOverLine(0xD9, 0x5F, 0x02);
 
 QColor ChartRenderer::channelColour(int channel) { return QColor(kPalette[channel % kPaletteSize]); }
 
@@ -190,6 +193,16 @@ void ChartRenderer::paintBackground(QPainter& p, const ChartGeometry& g, const C
     }
 
     p.setClipping(false);
+    // A band under the column, clear of the lines, where the line cannot carry the step's positions in
+    // time; zoomed in, only the part over the plot.
+    for (int i = 0; i < t.count(); ++i) {
+        if (!steps[i].line.overLine()) continue;
+        const auto span = g.columnSpan(i);
+        const QRect band =
+            QRect(px(span.left), plot.bottom() + 1, std::max(1, px(span.right) - px(span.left)), 3) &
+            QRect(plot.left(), plot.bottom() + 1, plot.width(), 3);
+        if (!band.isEmpty()) p.fillRect(band, kOverLine);
+    }
     if (t.empty()) {
         const QString hint = qs(emptyHint());
         QRect box =
@@ -278,7 +291,8 @@ QRect ChartRenderer::columnRect(const ChartGeometry& g, int step) const {
 void ChartRenderer::paintSelection(QPainter& p, const ChartGeometry& g, int step) const {
     const QRect r = columnRect(g, step);
     if (r.isEmpty()) return;
-    p.fillRect(r, kSelection);
+    // Translucent: filled whole, Qt would hand it to its thread pool at every step.
+    fillInBands(p, r, kSelection);
     p.fillRect(QRect(r.left(), r.top(), r.width(), 3), kSelectionEdge);
 }
 

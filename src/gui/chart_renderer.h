@@ -39,6 +39,8 @@ public:
     int legendHeight() const;
 
     static QColor channelColour(int channel);
+    // The mark of a step that asks more than the line carries.
+    static const QColor kOverLine;
     // A channel's line, as the legend shows it.
     static QPen channelPen(int channel);
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QIconEngine>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionProgressBar>
 #include <QStyleOptionSlider>
@@ -178,7 +179,54 @@ PlainShapesStyle* theStyle() {
     return style;
 }
 
+void paintScrollBar(const QStyle* style, const QStyleOptionSlider* s, QPainter* painter,
+                    const QWidget* widget) {
+    const QPalette& pal = s->palette;
+    const bool enabled = s->state & QStyle::State_Enabled;
+    const bool horizontal = s->orientation == Qt::Horizontal;
+    const QColor outline = pal.color(QPalette::Window).darker(140);
+    const QColor face = pal.color(QPalette::Button);
+    fillInBands(*painter, s->rect, pal.color(QPalette::Window).darker(108));
+    auto pressed = [s](QStyle::SubControl part) {
+        return s->state & QStyle::State_Sunken && s->activeSubControls & part;
+    };
+    if (s->subControls & QStyle::SC_ScrollBarSlider && s->maximum > s->minimum) {
+        const QRect slider =
+            style->subControlRect(QStyle::CC_ScrollBar, s, QStyle::SC_ScrollBarSlider, widget);
+        fillInBands(*painter, slider.adjusted(1, 1, -1, -1),
+                    pressed(QStyle::SC_ScrollBarSlider) ? face.darker(120) : face);
+        frameRect(painter, slider, enabled ? pal.color(QPalette::Dark) : outline);
+    }
+    const struct {
+        QStyle::SubControl part;
+        QStyle::PrimitiveElement arrow;
+    } buttons[] = {
+        {QStyle::SC_ScrollBarSubLine,
+         horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp},
+        {QStyle::SC_ScrollBarAddLine,
+         horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown},
+    };
+    for (const auto& b : buttons) {
+        if (!(s->subControls & b.part)) continue;
+        const QRect r = style->subControlRect(QStyle::CC_ScrollBar, s, b.part, widget);
+        if (r.isEmpty()) continue;
+        painter->fillRect(r.adjusted(1, 1, -1, -1), pressed(b.part) ? face.darker(120) : face);
+        frameRect(painter, r, outline);
+        QStyleOption arrow = *s;
+        arrow.rect = r.adjusted(3, 3, -3, -3);
+        style->drawPrimitive(b.arrow, &arrow, painter, widget);
+    }
+}
+
 }  // namespace
+
+void fillInBands(QPainter& painter, const QRect& rect, const QColor& colour) {
+    // Qt fills on its thread pool from about a hundred rows on, for fills it
+    // does not copy straight (translucent colours, antialiasing, transforms).
+    constexpr int kBand = 64;
+    for (int y = rect.top(); y <= rect.bottom(); y += kBand)
+        painter.fillRect(QRect(rect.left(), y, rect.width(), std::min(kBand, rect.bottom() + 1 - y)), colour);
+}
 
 PlainShapesStyle::PlainShapesStyle() : QProxyStyle(QApplication::style()->name()) {}
 
@@ -194,21 +242,10 @@ void PlainShapesStyle::drawComplexControl(ComplexControl control, const QStyleOp
         }
     if (control == CC_ScrollBar)
         if (const auto* s = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
-            // The groove and the handle as plain rectangles; the arrow buttons, small, as the base draws
-            // them.
-            const QPalette& pal = s->palette;
-            const QRect groove = subControlRect(CC_ScrollBar, s, SC_ScrollBarGroove, widget);
-            const QRect handle = subControlRect(CC_ScrollBar, s, SC_ScrollBarSlider, widget);
-            painter->fillRect(groove, pal.color(QPalette::Window).darker(104));
-            if (s->maximum > s->minimum && (s->state & State_Enabled)) {
-                const bool pressed = s->state & State_Sunken && s->activeSubControls & SC_ScrollBarSlider;
-                const QColor face = pal.color(QPalette::Button);
-                painter->fillRect(handle.adjusted(1, 1, -1, -1), pressed ? face.darker(115) : face);
-                frameRect(painter, handle, pal.color(QPalette::Window).darker(150));
-            }
-            QStyleOptionSlider arrows = *s;
-            arrows.subControls &= SC_ScrollBarAddLine | SC_ScrollBarSubLine;
-            if (arrows.subControls) QProxyStyle::drawComplexControl(control, &arrows, painter, widget);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            paintScrollBar(this, s, painter, widget);
+            painter->restore();
             return;
         }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -286,7 +323,8 @@ void PlainShapesStyle::applyTo(QWidget* root) {
     PlainShapesStyle* style = theStyle();
     if (QApplication::style() == style) return;
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (qobject_cast<QSlider*>(w) || qobject_cast<QGroupBox*>(w)) w->setStyle(style);
+        if (qobject_cast<QSlider*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QScrollBar*>(w))
+            w->setStyle(style);
 }
 
 }  // namespace tolvane::gui

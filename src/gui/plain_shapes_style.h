@@ -9,6 +9,9 @@ namespace tolvane::gui {
 // rows over its thread pool; the tall rounded shapes of Fusion's sliders and
 // frames took ten times as long that way as one thread needs, most of the
 // window's first painting.
+// Fills a rectangle in bands low enough to stay on the painting thread.
+void fillInBands(QPainter& painter, const QRect& rect, const QColor& colour);
+
 class PlainShapesStyle : public QProxyStyle {
 public:
     PlainShapesStyle();
@@ -26,10 +29,14 @@ public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 
-    // Gives every slider and group box in `root` this style (one for the whole program).
+    // Gives every slider, scroll bar and group box in `root` this style (one for the whole program).
     static void applyTo(QWidget* root);
     // Makes it the style of the whole application, before its first widget.
     static void install();
 };
+
+// Fills `rect` in bands of at most 64 rows: Qt hands a fill of more rows to its
+// thread pool and waits for it, which costs far more than the fill.
+void fillInBands(QPainter& painter, const QRect& rect, const QColor& colour);
 
 }  // namespace tolvane::gui

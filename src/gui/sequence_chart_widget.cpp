@@ -219,6 +219,9 @@ bool SequenceChartWidget::event(QEvent* event) {
         html += QStringLiteral("<tr><td>%1</td><td>&nbsp;&nbsp;%2</td></tr>")
                     .arg(qs(name).toHtmlEscaped(), qs(value).toHtmlEscaped());
     html += QStringLiteral("</table>");
+    if (!info.note.empty())
+        html += QStringLiteral("<p style=\"color:%1\">%2</p>")
+                    .arg(ChartRenderer::kOverLine.name(), qs(info.note).toHtmlEscaped());
     QRect column = renderer_.columnRect(chartGeometry(), step);
     column.setTop(0);
     QToolTip::showText(help->globalPos(), html, this, column);

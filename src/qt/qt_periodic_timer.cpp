@@ -7,19 +7,14 @@
 namespace tolvane::gui {
 
 namespace {
-constexpr qint64 kNsPerMs = 1'000'000;
-// Qt's timers count whole milliseconds and may wake up to one late, so Qt is
-// asked to wake one to two milliseconds early and the rest is slept here: a
-// short pause of the window's thread, not a spin.
-constexpr qint64 kWakeEarlyNs = kNsPerMs;
-constexpr qint64 kFinalSleepNs = 2 * kNsPerMs + kNsPerMs / 2;
+// Waking from idle takes the system about a tenth of a millisecond: the wake
+// comes that much early and the rest is waited out on the spot, a pause of
+// the window's thread too short to matter to anything else.
+constexpr std::chrono::microseconds kWakeEarly{120};
 }  // namespace
 
 QtPeriodicTimer::QtPeriodicTimer() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setSingleShot(true);
-    clock_.start();
-    QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
+    wake_.onWake = [this] { fire(); };
 }
 
 void QtPeriodicTimer::setInterval(std::int32_t milliseconds) {
@@ -29,37 +24,35 @@ void QtPeriodicTimer::setInterval(std::int32_t milliseconds) {
 
 void QtPeriodicTimer::start() {
     running_ = true;
-    dueNs_ = clock_.nsecsElapsed() + interval_ * kNsPerMs;
+    due_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval_);
     if (inTick_) restartedInTick_ = true;
     arm();
 }
 
 void QtPeriodicTimer::stop() {
     running_ = false;
-    timer_.stop();
+    wake_.cancel();
 }
 
 void QtPeriodicTimer::fire() {
     if (!running_) return;
-    const qint64 left = dueNs_ - clock_.nsecsElapsed();
-    if (left > kFinalSleepNs) {
+    const auto now = std::chrono::steady_clock::now();
+    if (due_ - now > kWakeEarly) {
+        // A wake-up on a timer that counts whole milliseconds may come earlier still.
         arm();
         return;
     }
-    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
-    const qint64 due = dueNs_;
+    while (std::chrono::steady_clock::now() < due_) std::this_thread::yield();
+    const auto due = due_;
     inTick_ = true;
     restartedInTick_ = false;
     if (onTick) onTick();
     inTick_ = false;
     if (!running_ || restartedInTick_) return;
-    dueNs_ = due + interval_ * kNsPerMs;
+    due_ = due + std::chrono::milliseconds(interval_);
     arm();
 }
 
-void QtPeriodicTimer::arm() {
-    const qint64 left = std::max<qint64>(0, dueNs_ - clock_.nsecsElapsed() - kWakeEarlyNs);
-    timer_.start(std::chrono::milliseconds(left / kNsPerMs));
-}
+void QtPeriodicTimer::arm() { wake_.wakeAt(due_ - kWakeEarly); }
 
 }  // namespace tolvane::gui

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include "controls/periodic_timer.h"
+#include "qt/precise_wake.h"
 
 namespace tolvane::gui {
 
@@ -24,13 +24,14 @@ private:
     void fire();
     void arm();
 
-    QTimer timer_;
-    QElapsedTimer clock_;
+    // Woken at the due time itself, so the window's thread neither spins nor
+    // sleeps through the events (the line's among them) before a tick.
+    PreciseWake wake_;
     std::int32_t interval_ = 0;
     bool running_ = false;
     bool inTick_ = false;
     bool restartedInTick_ = false;
-    qint64 dueNs_ = 0;
+    std::chrono::steady_clock::time_point due_{};
 };
 
 }  // namespace tolvane::gui

@@ -26,6 +26,7 @@ QtSerialPort::QtSerialPort() {
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError) loseLink();
     });
+    lineReady_.onWake = [this] { lineReadyDue(); };
 }
 
 namespace {
@@ -174,8 +175,24 @@ void QtSerialPort::setRThreshold(int bytes) {
 void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     if (!port_.isOpen()) return;
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    // Now, not at the event loop's next turn, after whatever the handler still does.
+    port_.flush();
     const auto now = std::chrono::steady_clock::now();
     lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime() * static_cast<long>(bytes.size());
+    armLineReady();
+}
+
+void QtSerialPort::armLineReady() { lineReady_.wakeAt(lineFreeAt_ - kLineReadyAhead); }
+
+void QtSerialPort::lineReadyDue() {
+    if (!port_.isOpen()) return;
+    if (outBufferCount() > kLineReadyBytes) {
+        // Qt or the driver still holds bytes: looked at again a little later.
+        lineReady_.wakeAt(std::max(lineFreeAt_ - kLineReadyAhead,
+                                   std::chrono::steady_clock::now() + std::chrono::microseconds(200)));
+        return;
+    }
+    if (onLineReady) onLineReady();
 }
 
 std::chrono::nanoseconds QtSerialPort::byteTime() const {

@@ -9,6 +9,7 @@
 #include "controls/receive_events.h"
 #include "controls/serial_port.h"
 #include "qt/comm_port_map.h"
+#include "qt/precise_wake.h"
 
 namespace tolvane::gui {
 
@@ -57,6 +58,8 @@ private:
     void loseLink();
     void raiseReceiveEvents();
     std::chrono::nanoseconds byteTime() const;
+    void armLineReady();
+    void lineReadyDue();
 
     QSerialPort port_;
     std::map<int, QString> boundPorts_;
@@ -67,6 +70,8 @@ private:
     ReceiveEvents receive_;
     // When the line has carried every byte handed over so far.
     std::chrono::steady_clock::time_point lineFreeAt_{};
+    // Tells when the line is about to take the last byte handed over.
+    PreciseWake lineReady_;
     static constexpr qint64 kListedPortsMs = 500;
     mutable QList<ListedPort> listed_;
     mutable QElapsedTimer listedAt_;

@@ -12,6 +12,9 @@ RoutingPort::RoutingPort(SerialPort& real, SerialPort& simulated, std::int16_t s
         port->onLinkLost = [this] {
             if (onLinkLost) onLinkLost();
         };
+        port->onLineReady = [this] {
+            if (onLineReady) onLineReady();
+        };
     }
 }
 

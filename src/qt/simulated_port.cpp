@@ -22,6 +22,33 @@ SimulatedPort::SimulatedPort(std::int16_t answeredPort, QObject* parent)
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SimulatedPort::serve);
     board_.onFrame = [this](const std::string&) { ++framesLogged_; };
+    lineReady_.onWake = [this] { lineReadyDue(); };
+}
+
+int SimulatedPort::outBufferCount() const {
+    if (!open_) return 0;
+    const sim::TimePoint now = sim::Clock::now();
+    // Compared before subtracting: before the first byte the time is the clock's least.
+    if (board_.inputDoneAt() <= now) return 0;
+    const auto onLine = board_.inputDoneAt() - now;
+    return static_cast<int>(std::min<long long>(onLine / sim::kByteTime + 1, INT_MAX));
+}
+
+void SimulatedPort::lineReadyDue() {
+    if (!open_) return;
+    // Awake anyway: the board takes what has arrived.
+    serve();
+    if (outBufferCount() > kLineReadyBytes) {
+        lineReady_.wakeAt(std::max(board_.inputDoneAt() - kLineReadyAhead,
+                                   sim::Clock::now() + std::chrono::microseconds(100)));
+    } else {
+        const sim::TimePoint before = board_.inputDoneAt();
+        if (onLineReady) onLineReady();
+        // Nothing followed: the last byte is taken when it has arrived, an answer may wait for it.
+        if (board_.inputDoneAt() == before && before > sim::Clock::now()) lineReady_.wakeAt(before);
+    }
+    // With the line's wake-up set again, the board's own timer leaves the bytes written to it.
+    arm();
 }
 
 std::string SimulatedPort::deviceFor(std::int16_t port) const {
@@ -85,6 +112,7 @@ void SimulatedPort::output(const std::vector<std::uint8_t>& bytes) {
     const std::uint64_t before = board_.changeCount();
     const sim::TimePoint now = sim::Clock::now();
     for (std::uint8_t b : bytes) board_.receive(b, now);
+    if (board_.inputDoneAt() > now) lineReady_.wakeAt(board_.inputDoneAt() - kLineReadyAhead);
     // Answers come from the event loop, never from inside the sender's call.
     settle(before);
 }
@@ -125,11 +153,22 @@ void SimulatedPort::settle(std::uint64_t changesBefore) {
 }
 
 void SimulatedPort::arm() {
-    const std::optional<sim::TimePoint> due = board_.nextDue();
+    std::optional<sim::TimePoint> due = board_.nextDueBesidesInput();
+    // The board takes each byte at its own time whenever it is served: bytes
+    // written are taken at the line's own wake-ups (lineReadyDue), the last
+    // one, which an answer may wait for, as it arrives. Without those, they
+    // are taken in batches, not with a wake-up per byte.
+    if (const auto input = board_.nextInputAt(); input && !lineReady_.armed()) {
+        const sim::TimePoint batch = std::min(board_.inputDoneAt(), *input + kInputBatch);
+        if (!due || batch < *due) due = batch;
+    }
     if (!due) {
         timer_.stop();
         return;
     }
+    // The line's wake-ups come every millisecond or so: the timer is set again only when its time moved.
+    if (timer_.isActive() && armedFor_ == *due) return;
+    armedFor_ = *due;
     const sim::TimePoint now = sim::Clock::now();
     // Rounded up, so the timer never fires before the byte is there and spins.
     const auto wait =

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "controls/serial_port.h"
 #include "link/board_protocol.h"
 #include "model/constants.h"
+#include "qt/precise_wake.h"
 #include "sim/board.h"
 
 namespace tolvane::gui {
@@ -39,8 +41,9 @@ public:
     void setInputLen(int bytes) override { inputLen_ = bytes; }
     std::vector<std::uint8_t> input() override;
     int inBufferCount() const override { return static_cast<int>(waiting_.size()); }
-    // Written bytes go straight to the board, which paces them itself.
-    int outBufferCount() const override { return 0; }
+    // Written bytes go straight to the board, which paces them itself; those
+    // it has not yet taken are still on the line.
+    int outBufferCount() const override;
     void setInBufferCount(int count) override;
     void setRThreshold(int bytes) override;
     void output(const std::vector<std::uint8_t>& bytes) override;
@@ -73,9 +76,16 @@ private:
     void arm();
     void loseLink();
     void raiseReceiveEvents();
+    void lineReadyDue();
+
+    // How long bytes written in a stream may wait to be taken together.
+    static constexpr std::chrono::milliseconds kInputBatch{10};
 
     sim::Board board_;
+    PreciseWake lineReady_;
     QTimer timer_{this};
+    // The due time the timer was last set for.
+    sim::TimePoint armedFor_{};
     std::int16_t answeredPort_ = 1;
     std::int16_t commPort_ = 1;
     bool open_ = false;

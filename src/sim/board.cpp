@@ -74,13 +74,13 @@ void Board::advance(TimePoint now) {
     }
 }
 
-std::optional<TimePoint> Board::nextDue() const {
+std::optional<TimePoint> Board::nextDue(bool withInput) const {
     if (vanished_) return std::nullopt;
     std::optional<TimePoint> due;
     auto consider = [&due](TimePoint t) {
         if (!due || t < *due) due = t;
     };
-    if (!input_.empty()) consider(input_.front().at);
+    if (withInput && !input_.empty()) consider(input_.front().at);
     if (!output_.empty()) consider(output_.front().at);
     if (player_.playing) consider(nextStepAt_);
     if (settings_.drip && nextDripAt_ && settings_.drip->every.count() > 0) consider(*nextDripAt_);

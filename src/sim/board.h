@@ -43,8 +43,19 @@ public:
     std::vector<std::uint8_t> takeOutput(TimePoint now);
     // Takes the bytes that are due and plays the player up to `now`.
     void advance(TimePoint now);
+    // When the board took the last byte it has taken.
+    TimePoint lastTakenAt() const { return lastTakenAt_; }
+    // When the board will have taken every byte written to it so far.
+    TimePoint inputDoneAt() const { return lastInputAt_; }
     // When the next byte is taken, a byte arrives at the PC or the player steps.
-    std::optional<TimePoint> nextDue() const;
+    std::optional<TimePoint> nextDue() const { return nextDue(true); }
+    // The same, but for the bytes to take: a front-end that takes them in
+    // batches (each at its own time all the same) wakes for these only.
+    std::optional<TimePoint> nextDueBesidesInput() const { return nextDue(false); }
+    // When the next byte written to the board is due to be taken, if one waits.
+    std::optional<TimePoint> nextInputAt() const {
+        return input_.empty() ? std::nullopt : std::optional(input_.front().at);
+    }
 
     // Fills the flash as a program of these sequences would.
     void loadFlash(const SequenceStore& store);
@@ -80,6 +91,7 @@ private:
         std::uint8_t byte = 0;
     };
 
+    std::optional<TimePoint> nextDue(bool withInput) const;
     void take(std::uint8_t byte, TimePoint at);
     void command(std::uint8_t code, TimePoint at);
     void programHeaderByte(std::uint8_t byte, TimePoint at);

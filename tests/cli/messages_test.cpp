@@ -171,5 +171,26 @@ TEST(CliArguments, NamesAreBytes) {
               QString::fromUtf8("caf\xc3\xa9\\x1B[2J"));
 }
 
+TEST_F(Messages, CheckCountsTheStepsThatAskMoreThanTheLineCarries) {
+    SequenceStore store = storeOfSteps(3, [](int) { return 1000; });
+    const CliRun calm = cli({"check", write("calm.dat", writeSequenceFile(store))});
+    EXPECT_FALSE(calm.out.contains("line's time")) << calm.out.toStdString();
+    store.SeqData[0].Durations[1] = 20;
+    const CliRun one = cli({"check", write("one.dat", writeSequenceFile(store))});
+    EXPECT_TRUE(
+        one.out.contains("Note: step 1 of sequence 0 is shorter than the line's time for the positions it "
+                         "changes (about 2.3 ms a channel); played from the PC, the board falls up to one "
+                         "pose behind it.\n"))
+        << one.out.toStdString();
+    store.SeqData[0].Durations[2] = 20;
+    const CliRun two = cli({"check", write("two.dat", writeSequenceFile(store))});
+    EXPECT_EQ(two.code, 0);
+    EXPECT_TRUE(
+        two.out.contains("Note: 2 steps of sequence 0 are shorter than the line's time for the positions "
+                         "they change (about 2.3 ms a channel), the first step 1; played from the PC, the "
+                         "board falls up to one pose behind them.\n"))
+        << two.out.toStdString();
+}
+
 }  // namespace
 }  // namespace tolvane::test

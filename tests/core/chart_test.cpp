@@ -495,5 +495,15 @@ TEST_F(ChartTest, HoverSaysWhatTheBoardPlaysOfATimeItCannotHold) {
     EXPECT_EQ(stepInfo(steps[1], 1, ".").rows[1].second, "760 ms");
 }
 
+TEST_F(ChartTest, AStepTheLineCannotCarryIsMarkedAndItsTooltipSaysWhy) {
+    loadSteps({1500, 20, 40});
+    const auto& steps = chart().timeline().steps();
+    EXPECT_FALSE(steps[0].line.overLine()) << "1.5 s carries a whole pose";
+    EXPECT_TRUE(steps[1].line.overLine());
+    EXPECT_FALSE(steps[2].line.overLine());
+    EXPECT_EQ(stepInfo(steps[1], 1, ".").note, "the line carries this pose in 28 ms; the step lasts 20 ms");
+    EXPECT_EQ(stepInfo(steps[2], 2, ".").note, "");
+}
+
 }  // namespace
 }  // namespace tolvane::test

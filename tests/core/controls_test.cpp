@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/list_box.h"
@@ -123,6 +125,42 @@ TEST(ListBoxModel, SeveralLinesSelectedFollowTheirLinesAndTheCurrentOneLeads) {
     EXPECT_FALSE(list.Selected(0));
     list.setSelection(-1, {0, 1});
     EXPECT_EQ(list.selectedCount(), 0);
+}
+
+TEST(ControlEvents, HeldViewsLetTheHandlersRunFirstAndDrawEachControlOnceAtTheEnd) {
+    Slider slider("Ch0 ", 0, 255, 128);
+    ListBox list;
+    for (int i = 0; i < 3; ++i) list.AddItem("line", i);
+    std::vector<std::string> events;
+    slider.setViewUpdate([&] { events.push_back("slider view " + std::to_string(slider.value())); });
+    slider.onChange = [&](int v) { events.push_back("frame " + std::to_string(v)); };
+    list.setListView([&](ListBox::Change c, int i) {
+        if (c == ListBox::Change::SelectionChanged) events.push_back("list view " + std::to_string(i));
+    });
+    {
+        HeldViews outer;
+        {
+            HeldViews inner;
+            list.setListIndex(1);
+            slider.setValue(10);
+            list.setListIndex(2);
+            slider.setValue(20);
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"frame 10", "frame 20"})) << "the outer one still holds";
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"frame 10", "frame 20", "list view 2", "slider view 20"}));
+    events.clear();
+    slider.setValue(30);
+    EXPECT_EQ(events, (std::vector<std::string>{"slider view 30", "frame 30"}));
+    {
+        // A control gone before the end is not drawn.
+        HeldViews held;
+        auto gone = std::make_unique<Slider>("Ch1 ", 0, 255, 128);
+        gone->setViewUpdate([&] { events.push_back("gone"); });
+        gone->setValue(1);
+        gone.reset();
+    }
+    EXPECT_EQ(events.back(), "frame 30");
 }
 
 }  // namespace

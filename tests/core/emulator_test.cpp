@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "emu/line_load.h"
 #include "fakes/form_fixture.h"
 #include "model/user_texts.h"
 
@@ -237,6 +238,46 @@ TEST_F(EmulatorTest, WithoutAPortBothTogglesSayItOnceAndStayOff) {
     f().CWButtonRealEmu.press();
     EXPECT_FALSE(f().CWButtonRealEmu.value());
     EXPECT_TRUE(f().CWButtonEmuPC.enabled());
+}
+
+TEST_F(EmulatorTest, SwitchedOffWhileTheLineIsBusyThePoseStillWaitingIsNotSent) {
+    makeList({20, 20}, {}, 0);
+    run("o");
+    fakes.port.unsent = 2;
+    run("t");
+    EXPECT_TRUE(fakes.port.written.empty());
+    run("o");
+    fakes.port.unsent = 0;
+    fakes.port.onLineReady();
+    EXPECT_TRUE(fakes.port.written.empty());
+    // The next pose goes out whole again.
+    run("ot");
+    EXPECT_EQ(linesShown(), std::vector<int>{0});
+}
+
+TEST(LineLoad, AStepAsksMoreThanTheLineCarriesWhenItsChangedPositionsTakeLongerThanItsHold) {
+    struct Case {
+        int changed;
+        std::int16_t durationMs;
+        bool over;
+    };
+    // Each case is step 1 of two; step 0 differs from it in `changed` channels, and holds 1 s.
+    for (const Case& c : {Case{12, 20, true}, Case{9, 20, true}, Case{8, 20, false}, Case{12, 28, false},
+                          Case{1, 0, false}, Case{0, 20, false}, Case{12, 0, true}}) {
+        SequenceStore store;
+        store.SeqStepCount[3] = 2;
+        store.SeqData[3].Durations = {1000, c.durationMs};
+        for (int ch = 0; ch < c.changed; ++ch) store.SeqData[3].Positions[1][ch] = 200;
+        const std::vector<int> expected = c.over ? std::vector<int>{1} : std::vector<int>{};
+        EXPECT_EQ(stepsOverLine(store, 3), expected) << c.changed << " channels in " << c.durationMs << " ms";
+    }
+    // The first step is played after the last.
+    SequenceStore wraps;
+    wraps.SeqStepCount[0] = 2;
+    wraps.SeqData[0].Durations = {20, 1000};
+    wraps.SeqData[0].Positions[1].fill(1);
+    EXPECT_EQ(stepsOverLine(wraps, 0), std::vector<int>{0});
+    EXPECT_EQ(overLineText(lineLoad(9, 20)), "the line carries this pose in 21 ms; the step lasts 20 ms");
 }
 
 }  // namespace

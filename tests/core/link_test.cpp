@@ -303,3 +303,132 @@ TEST_F(LinkTest, TheWaitEndsOnTheReplyTheAbortOrTheLostLink) {
 
 }  // namespace
 }  // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+// What the line does between the frames: busy holds what comes in the link,
+// free lets it go, as the port's "line ready" notice does.
+struct LineStep {
+    // BusySoon: the line gets busy once the next byte is handed over.
+    enum Kind { Send, Busy, BusySoon, Free, Discard, Transfer, Close } kind = Send;
+    Bytes frame;
+};
+
+TEST_F(LinkTest, WhileTheLineIsBusyTheLatestPositionWinsAndControlFramesKeepTheirPlace) {
+    using K = LineStep::Kind;
+    const LineStep busy{K::Busy, {}}, busySoon{K::BusySoon, {}}, free{K::Free, {}}, discard{K::Discard, {}};
+    auto send = [](Bytes frame) { return LineStep{K::Send, std::move(frame)}; };
+    struct Case {
+        const char* what;
+        std::vector<LineStep> steps;
+        Bytes line;
+    };
+    for (const Case& c : {
+             Case{"a free line carries every frame as it comes",
+                  {send({8, 1}), send({8, 2}), send({1}), send({9, 3})},
+                  {8, 1, 8, 2, 1, 9, 3}},
+             Case{"a waiting position takes the newer value in its place",
+                  {busy, send({8, 1}), send({9, 2}), send({8, 3}), send({43, 4}), send({9, 5}), free},
+                  {8, 3, 9, 5, 43, 4}},
+             Case{"one pose waits at most, whatever was asked",
+                  {busy, send({8, 1}), send({9, 1}), send({8, 2}), send({9, 2}), send({8, 3}), send({9, 3}),
+                   free},
+                  {8, 3, 9, 3}},
+             Case{"nothing is merged across a control frame",
+                  {busy, send({8, 1}), send({1}), send({8, 2}), send({8, 3}), free},
+                  {8, 1, 1, 8, 3}},
+             Case{"control frames are neither merged nor dropped",
+                  {busy, send({1}), send({1}), send({3, 2}), send({3, 5}), send({17}), free},
+                  {1, 1, 3, 2, 3, 5, 17}},
+             Case{"what was handed over before the line got busy is not taken back",
+                  {send({8, 1}), busy, send({8, 2}), free},
+                  {8, 1, 8, 2}},
+             Case{"a position whose code is on the line still takes a newer value",
+                  {busySoon, send({8, 1}), send({8, 2}), free},
+                  {8, 2}},
+             Case{"a position begun on the line is finished, not dropped, by a stop",
+                  {busySoon, send({8, 1}), send({9, 1}), discard, send({0}), free},
+                  {8, 1, 0}},
+             Case{"a stop drops the waiting positions and keeps the control frames",
+                  {busy, send({8, 1}), send({1}), send({9, 2}), discard, send({0}), free},
+                  {1, 0}},
+             Case{"a transfer starts after every waiting frame, byte by byte",
+                  {busy, send({8, 1}), send({9, 2}), {K::Transfer, {7}}, send({8, 3}), free},
+                  {8, 1, 9, 2, 7}},
+             Case{"a closed port drops what waits for it", {busy, send({8, 1}), {K::Close, {}}, free}, {}},
+         }) {
+        fakes.port.open = true;
+        fakes.port.unsent = 0;
+        fakes.port.written.clear();
+        TransferState transfer;
+        BoardLink link{fakes.port, transfer};
+        for (const LineStep& s : c.steps) {
+            switch (s.kind) {
+                case K::Send:
+                    if (s.frame.size() == 1)
+                        link.sendFrame({s.frame[0]});
+                    else
+                        link.sendFrame({s.frame[0], s.frame[1]});
+                    break;
+                case K::Busy:
+                    fakes.port.unsent = 2;
+                    break;
+                case K::BusySoon:
+                    fakes.port.afterOutput = [this] {
+                        fakes.port.unsent = 2;
+                        fakes.port.afterOutput = nullptr;
+                    };
+                    break;
+                case K::Free:
+                    fakes.port.unsent = 0;
+                    if (fakes.port.onLineReady) fakes.port.onLineReady();
+                    break;
+                case K::Discard:
+                    link.discardPositions();
+                    break;
+                case K::Transfer:
+                    // As a transfer starts: what waits goes out first, then the line is its own.
+                    link.flush();
+                    transfer.running = Transfer::Erase;
+                    link.sendTransferByte(s.frame[0]);
+                    break;
+                case K::Close:
+                    fakes.port.open = false;
+                    break;
+            }
+        }
+        EXPECT_EQ(fakes.port.written, c.line) << c.what;
+        EXPECT_EQ(link.framesWaiting(), 0u) << c.what;
+    }
+}
+
+TEST_F(LinkTest, SwitchingOffStopsTheRobotAtOnce) {
+    // Each way of switching off, with a pose still waiting for a busy line.
+    struct Case {
+        const char* what;
+        std::function<void()> switchOff;
+        Bytes after;
+    };
+    for (const Case& c : {
+             Case{"PC Control Enable off", [this] { f().CWButtonMainOnOff.press(); }, {0}},
+             Case{"Quit", [this] { f().Quit.click(); }, {0}},
+             Case{"the menu Reset", [this] { f().Resetting.click(); }, {17, 0}},
+         }) {
+        fakes.port.open = false;
+        restart();
+        openPort();
+        f().CWButtonMainOnOff.press();
+        EXPECT_EQ(sent(), Bytes{1});
+        fakes.port.unsent = 2;
+        for (int ch = 0; ch < kChannels; ++ch) f().CWSlide1[ch].setValue(40);
+        EXPECT_TRUE(sent().empty()) << c.what;
+        c.switchOff();
+        fakes.port.unsent = 0;
+        if (fakes.port.onLineReady) fakes.port.onLineReady();
+        EXPECT_EQ(sent(), c.after) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::test

@@ -112,6 +112,7 @@ struct FakeSerialPort : SerialPort {
     void output(const std::vector<std::uint8_t>& bytes) override {
         written.insert(written.end(), bytes.begin(), bytes.end());
         ++outputCalls;
+        if (afterOutput) afterOutput();
     }
 
     // Bytes from the board: queued, then the receive event as the real port raises it.
@@ -135,6 +136,8 @@ struct FakeSerialPort : SerialPort {
     int outputCalls = 0;
     // Bytes a test says are still on their way out.
     int unsent = 0;
+    // What the line does once bytes are handed over (gets busy, say).
+    std::function<void()> afterOutput;
 
 private:
     void raiseReceiveEvents() {

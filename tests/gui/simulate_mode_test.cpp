@@ -152,5 +152,28 @@ TEST_F(SimulateModeTest, EachFaultEndsInTheProgramsMessageAndLosesNothing) {
     }
 }
 
+TEST_F(SimulateModeTest, TheBoardKeepsUpWithFastStepsAndStopsWhenTheEmulatorIsSwitchedOff) {
+    // Steps of 20 ms in which every channel moves ask 24 bytes of a line that carries 17.
+    fillStore(form, 40, [](int) { return 20; });
+    form.ListSequence.setListIndex(0);
+    simulated.setPaced(true);
+    int positions = 0;
+    const auto logged = simulated.board().onFrame;
+    simulated.board().onFrame = [&](const std::string& line) {
+        logged(line);
+        if (line.starts_with("position")) ++positions;
+    };
+    form.CWButtonEmuPC.press();
+    ASSERT_TRUE(pumpUntil([&] { return positions >= 60; }, 10'000));
+    // The link hands the line a byte when it is about to be free, never a pose at once.
+    EXPECT_LE(simulated.outBufferCount(), 2);
+    form.CWButtonEmuPC.press();
+    const int atStop = positions;
+    pumpFor(300);
+    // A frame the line had begun is finished, and one more may have been handed over with it.
+    EXPECT_LE(positions - atStop, 2);
+    simulated.board().onFrame = logged;
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -277,13 +277,16 @@ TEST_F(BoardSimTest, AProgramHeldUpMidImageStopsAndSaysSo) {
 TEST_F(BoardSimTest, PcEmulatorStepsArriveAsPositionFramesInOrder) {
     startSim();
     open();
+    // Steps the line carries with room, so that no position is merged with the next.
     for (int p : {10, 20, 30}) {
         for (auto& s : form->CWSlide1) s.setValue(p);
-        form->CWNumEditTimeStep.setValue(20);
+        form->CWNumEditTimeStep.setValue(200);
         form->CommandAdd.click();
     }
     form->ListSequence.setListIndex(0);
+    // Set faster than the line carries them, channel 0's later values went behind the others.
     simSaw("position ch 11 = 30");
+    simSaw("position ch 0 = 30");
     sim->clearLines();
     form->CWButtonEmuPC.press();
     ASSERT_TRUE(simSaw("position ch 11 = 10"));

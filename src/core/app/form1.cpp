@@ -165,7 +165,11 @@ void Form1::wireEvents() {
         if (v && link_.PortOpen() && !limitsAllow(data.CurrentSeq)) return refusePlay(CWButtonEmuPC);
         pcEmulator_.CWButtonEmuPC_ValueChanged(v);
     };
-    platform_.timer.onTick = [this] { pcEmulator_.HiTimer1_Timer(); };
+    platform_.timer.onTick = [this] {
+        // The step's frames go to the line before the widgets are drawn.
+        HeldViews widgetsFollow;
+        pcEmulator_.HiTimer1_Timer();
+    };
     CommandContinue.onClick = [this] { pcEmulator_.CommandContinue_Click(); };
     CommandRepeat.onClick = [this] { pcEmulator_.CommandRepeat_Click(); };
     CWButtonRealEmu.onChange = [this](bool v) {

@@ -100,6 +100,9 @@ public:
     void keepOverflowingReplies(bool keep) { flash_.keepOverflowingReplies(keep); }
     // A frame outside any handler (the console's "stop"); false when it could not go.
     bool sendToBoard(std::initializer_list<std::uint8_t> frame) { return link_.sendFrame(frame); }
+    // Hands every frame still waiting for the line to the port, for a caller that waits on the
+    // port itself rather than running the event loop.
+    void flushToBoard() { link_.flush(); }
     // The chart window's model.
     SequenceChart& chart() { return chart_; }
     // Loads a file chosen outside "Load Buffer" (the command line, a drop, Recent

@@ -46,6 +46,7 @@ StepInfo stepInfo(const ChartStep& step, int number, std::string_view decimalSep
         info.rows.emplace_back(channelName(c), angleText(step.positions[c], decimalSeparator) +
                                                    std::string(kDegreeSuffix) + "  (" +
                                                    std::to_string(step.positions[c]) + ")");
+    if (step.line.overLine()) info.note = overLineText(step.line);
     return info;
 }
 

@@ -65,6 +65,8 @@ std::string imageName(int sequence);
 struct StepInfo {
     std::string heading;
     std::vector<std::pair<std::string, std::string>> rows;
+    // Said under the rows when the step asks more than the line carries; empty otherwise.
+    std::string note;
 };
 StepInfo stepInfo(const ChartStep& step, int number, std::string_view decimalSeparator);
 

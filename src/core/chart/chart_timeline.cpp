@@ -21,6 +21,11 @@ ChartTimeline::ChartTimeline(const ListBox& list, const SequenceData& data) {
         at += step.holdMs;
         steps_.push_back(step);
     }
+    for (int i = 0; i < n; ++i) {
+        ChartStep& step = steps_[i];
+        const ChartStep& before = steps_[i > 0 ? i - 1 : n - 1];
+        step.line = lineLoad(changedChannels(before.positions, step.positions), step.holdMs);
+    }
 }
 
 int ChartTimeline::stepAt(double ms) const {

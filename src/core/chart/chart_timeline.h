@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/list_box.h"
+#include "emu/line_load.h"
 #include "model/constants.h"
 #include "model/sequence_data.h"
 
@@ -19,6 +20,8 @@ struct ChartStep {
     std::int32_t durationMs = 0;
     std::array<std::int32_t, kChannels> positions{};
     bool breakpoint = false;
+    // What playing it asks of the line, against the step before it (the first against the last).
+    LineLoad line;
 
     std::int64_t endMs() const { return startMs + holdMs; }
     bool operator==(const ChartStep&) const = default;

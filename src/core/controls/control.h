@@ -3,8 +3,29 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tolvane {
+
+class Control;
+
+// While one lives, the widgets wait: each control's view is refreshed once,
+// when the last one ends. A step of the emulator hands its frames to the
+// line first, and the widgets follow, each drawn once, not once per change.
+class HeldViews {
+public:
+    HeldViews() { ++depth(); }
+    ~HeldViews();
+    HeldViews(const HeldViews&) = delete;
+    HeldViews& operator=(const HeldViews&) = delete;
+
+    static bool holding() { return depth() > 0; }
+
+private:
+    friend class Control;
+    static int& depth();
+    static std::vector<Control*>& pending();
+};
 
 // What every control has: an enabled and a visible flag, and one view that
 // mirrors it. Handlers capture controls by address, so controls never move.
@@ -13,7 +34,7 @@ public:
     Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
-    virtual ~Control() = default;
+    virtual ~Control();
 
     // Whether the user can use it: its own flag, and not held.
     bool enabled() const { return enabled_ && !held_; }
@@ -42,10 +63,22 @@ public:
 
 protected:
     void notify() {
+        if (HeldViews::holding()) {
+            holdView();
+            return;
+        }
+        if (viewUpdate_) viewUpdate_();
+    }
+    // Keeps the view's refresh for the end of the HeldViews.
+    void holdView();
+    // Brings the view up to date after the views were held.
+    virtual void refreshHeldView() {
         if (viewUpdate_) viewUpdate_();
     }
 
 private:
+    friend class HeldViews;
+    bool viewHeld_ = false;
     bool enabled_ = true;
     bool held_ = false;
     bool visible_ = true;

@@ -98,8 +98,23 @@ void ListBox::removeObserver(int id) {
 }
 
 void ListBox::tell(Change change, int index) {
-    if (listView_) listView_(change, index);
+    // Only a move of the selection waits (and is shown once however often it
+    // moved): the lines themselves the view reads from the list as it is now.
+    if (listView_ && HeldViews::holding() && change == Change::SelectionChanged) {
+        heldSelection_ = true;
+        holdView();
+    } else if (listView_) {
+        listView_(change, index);
+    }
     for (const auto& [id, observer] : observers_) observer(change, index);
+}
+
+void ListBox::refreshHeldView() {
+    if (heldSelection_ && listView_) {
+        heldSelection_ = false;
+        listView_(Change::SelectionChanged, listIndex_);
+    }
+    Control::refreshHeldView();
 }
 
 }  // namespace tolvane

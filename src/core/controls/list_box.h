@@ -61,6 +61,9 @@ public:
     int addObserver(std::function<void(Change, int index)> observer);
     void removeObserver(int id);
 
+protected:
+    void refreshHeldView() override;
+
 private:
     void tell(Change change, int index);
     void clearAlso();
@@ -71,6 +74,8 @@ private:
     std::vector<char> alsoSelected_;
     int alsoCount_ = 0;
     std::function<void(Change, int)> listView_;
+    // The view has yet to hear of a move of the selection.
+    bool heldSelection_ = false;
     std::vector<std::pair<int, std::function<void(Change, int)>>> observers_;
     int nextObserver_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,6 +53,13 @@ public:
     // The board has answered everything handed over so far, so none of it is
     // still on its way, whatever the line's speed says (a line faster than its settings).
     virtual void lineCaughtUp() {}
+    // The line can take the next frame without idling once no more than this
+    // many bytes handed over are still to go out.
+    static constexpr int kLineReadyBytes = 1;
+    // How long before the line has carried the last byte handed over the
+    // notice comes: enough for the next frame to follow without a gap, little
+    // enough that what waits can still be replaced by a newer position.
+    static constexpr std::chrono::microseconds kLineReadyAhead{150};
     // Only 0 is meaningful: it discards every waiting byte.
     virtual void setInBufferCount(int count) = 0;
     // Waiting bytes that raise the receive event; 0 raises none.
@@ -61,6 +69,11 @@ public:
 
     // The receive event, raised on the window's thread.
     std::function<void()> onComm;
+    // Raised on the window's thread kLineReadyAhead before the line has
+    // carried what was handed over, when outBufferCount() is down to
+    // kLineReadyBytes. A port whose line drains at once (outBufferCount()
+    // always 0) never needs to raise it.
+    std::function<void()> onLineReady;
     // Raised once when an open port fails (the device went away); the port
     // has already closed itself.
     std::function<void()> onLinkLost;

@@ -42,6 +42,8 @@ void PcEmulator::CWButtonEmuPC_ValueChanged(bool Value) {
     }
     ui_.CWButtonRealEmu.setEnabled(false);
     if (!Value) {
+        // Switched off, the robot stops: the poses still waiting for the line stay unsent.
+        link_.discardPositions();
         ui_.CWButtonRealEmu.setEnabled(true);
         ui_.CWButtonEmuPC.setEnabled(true);
     }

@@ -67,6 +67,8 @@ void FlashTransfers::finish(TransferOutcome outcome, bool flashChanged) {
 
 std::optional<TransferOutcome> FlashTransfers::startTransfer(Transfer first) {
     if (io_.link.transferRunning()) return TransferOutcome::Busy;
+    // What waits for the line goes out first: the transfer's bytes follow it.
+    io_.link.flush();
     transfer_.running = first;
     for (CommandButton* b : {&ui_.CommandFlash, &ui_.CommandRead, &ui_.CommandErase}) b->setEnabled(false);
     for (Control* c : ui_.senders) c->setHeld(true);

@@ -81,7 +81,13 @@ void LiveControl::CommandUpdate_Click() {
 
 void LiveControl::CommandStart_Click() { link_.sendFrame({board::kControlOnFrame}); }
 
-void LiveControl::CommandStop_Click() { link_.sendFrame({board::kControlOffFrame}); }
+void LiveControl::CommandStop_Click() {
+    // Off means the robot stops now, not after the poses still waiting for the line.
+    link_.discardPositions();
+    link_.sendFrame({board::kControlOffFrame});
+    // Quitting and closing end here, with nobody left to wait for the line.
+    link_.flush();
+}
 
 void LiveControl::CWButtonMainOnOff_ValueChanged(bool Value) {
     if (!link_.PortOpen()) {
@@ -97,6 +103,7 @@ void LiveControl::CWButtonMainOnOff_ValueChanged(bool Value) {
 }
 
 void LiveControl::Resetting_Click() {
+    link_.discardPositions();
     link_.sendFrame({board::kResetFrame});
     toggles_.CWButtonMainOnOff.setValue(false);
     toggles_.CWButtonRealEmu.setValue(false);
