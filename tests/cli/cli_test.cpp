@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cli/verify.h"
 #include "files/sequence_file.h"
@@ -570,6 +572,54 @@ TEST_F(CliTest, AStalledOutputEndsOnASignalAndAClosedOneIsSaid) {
     help.start(TOLVANE_CLI, {"--help"});
     ASSERT_TRUE(help.waitForFinished(20000));
     EXPECT_EQ(help.exitCode(), 2);
+}
+
+// The tool's results on standard output: lost there, the run is no success.
+TEST_F(CliTest, ResultsThatCannotBePrintedAreNoSuccess) {
+    const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
+    const QString profile = writeFile("r.tolvane-robot.json", R"({"format": "tolvane-robot", "version": 1})");
+    const QStringList commands[] = {{"--help"}, {"check", file}, {"robot", profile}, {"ports"}};
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess full;
+        full.setStandardOutputFile("/dev/full");
+        full.start(TOLVANE_CLI, args);
+        ASSERT_TRUE(full.waitForFinished(20000));
+        EXPECT_EQ(full.exitCode(), 2);
+        EXPECT_TRUE(
+            full.readAllStandardError().contains("standard output: cannot be written: No space left"));
+
+        // A pipe whose reader is gone before the first byte.
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        ::close(pipeEnds[0]);
+        const QString errFile = dir.filePath("err.txt");
+        const int errFd = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(errFd, 0);
+        // Built before the fork: the child only execs.
+        std::vector<QByteArray> bytes{TOLVANE_CLI};
+        for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes) argv.push_back(b.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+            ::dup2(errFd, STDERR_FILENO);
+            ::execv(TOLVANE_CLI, argv.data());
+            ::_exit(127);
+        }
+        ::close(errFd);
+        ::close(pipeEnds[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 4);
+        QFile err(errFile);
+        ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            err.readAll().contains("standard output: cannot be written: the program reading it has ended"));
+    }
 }
 
 // Names are bytes: one that is not UTF-8 is written and read as it is.
