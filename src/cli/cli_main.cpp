@@ -34,6 +34,7 @@ void onInterrupt(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    tolvane::noteInheritedDescriptors();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tolvane-cli");
     QCoreApplication::setApplicationVersion(tolvane::kVersion);

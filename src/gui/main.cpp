@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/form1.h"
+#include "files/file_access.h"
 #include "gui/app_icon.h"
 #include "gui/board_window.h"
 #include "gui/command_line.h"
@@ -75,6 +76,7 @@ std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
 }
 
 int main(int argc, char* argv[]) {
+    tolvane::noteInheritedDescriptors();
     if (const auto done = answeredWithoutWindow(argc, argv)) return *done;
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);

@@ -574,6 +574,28 @@ TEST_F(CliTest, AStalledOutputEndsOnASignalAndAClosedOneIsSaid) {
     EXPECT_EQ(help.exitCode(), 2);
 }
 
+// /dev/fd/N names what the caller opened, never the program's own descriptors:
+// one of those is the port, and a sequence file written into it moves servos.
+TEST_F(CliTest, AnOutputNeverGoesIntoTheProgramsOwnDescriptors) {
+    const QString flash = writeFile("flash.dat", writeSequenceFile(store({3})));
+    startSim({"--flash", flash});
+    for (int fd = 3; fd < 16; ++fd) {
+        // One this test holds (from ctest) may reach the program: that one is the caller's.
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        const QString name = QString("/dev/fd/%1").arg(fd);
+        SCOPED_TRACE(name.toStdString());
+        const CliRun r = cli({"read", "--port", device, "-o", name});
+        EXPECT_EQ(r.code, 2) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(name + ": cannot be written: Bad file descriptor")) << r.err.toStdString();
+    }
+    // What came before the stop has been seen once the stop is.
+    ASSERT_EQ(cli({"stop", "--port", device}).code, 0);
+    ASSERT_TRUE(sim->waitForLine("stop", 0, 20000));
+    for (const std::string& line : sim->texts()) {
+        EXPECT_FALSE(line.starts_with("position") || line.starts_with("unknown byte")) << line;
+    }
+}
+
 // The tool's results on standard output: lost there, the run is no success.
 TEST_F(CliTest, ResultsThatCannotBePrintedAreNoSuccess) {
     const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
