@@ -146,7 +146,10 @@ QString CliArguments::help() {
         "\n"
         "Commands:\n";
     for (const CommandInfo& info : commands()) {
-        text += "  " + info.synopsis.leftJustified(44) + info.summary + '\n';
+        // A synopsis too long for its column puts what it does on the next line.
+        const QString synopsis = "  " + info.synopsis;
+        text += synopsis.size() < 46 ? synopsis.leftJustified(46) : synopsis + '\n' + QString(46, ' ');
+        text += info.summary + '\n';
     }
     text +=
         "\n"
