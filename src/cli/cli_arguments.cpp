@@ -212,7 +212,7 @@ CliArguments CliArguments::parse(const QStringList& arguments, bool outputIsTerm
     parser.addOptions({helpOption, versionOption, portOption, outputOption, formatOption, verifyOption,
                        checkOption, timeoutOption, robotOption, clampOption, forceOption, nameOption,
                        splitOption});
-    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    if (!parser.parse(arguments)) return usageError(shownName(parser.errorText()));
 
     QStringList rest = parser.positionalArguments();
     const bool helpCommand = !rest.isEmpty() && rest.first() == QLatin1String("help");
@@ -285,7 +285,7 @@ CliArguments CliArguments::parse(const QStringList& arguments, bool outputIsTerm
         if (parser.isSet(nameOption)) a.cName = parser.value(nameOption);
         if (!isCHeaderName(a.cName.toStdString()))
             return usageError("--name takes a C name (letters, digits and _, not first a digit), not '" +
-                              a.cName + "'");
+                              shownName(a.cName) + "'");
         a.split = parser.isSet(splitOption);
         if (a.split && !a.output.endsWith(".h"))
             return usageError("--split needs -o OUT.h: the bytes go to OUT.c beside it");

@@ -644,6 +644,27 @@ TEST_F(CliTest, ResultsThatCannotBePrintedAreNoSuccess) {
     }
 }
 
+// What the user typed comes back in messages escaped: raw, ESC [2J would clear the terminal.
+TEST_F(CliTest, WhatIsEchoedNeverReachesTheTerminalRaw) {
+    const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
+    const QString esc = "\x1b[2J";
+    const QStringList cases[] = {
+        {"erase", "-p", esc + "x"},
+        {"robot", esc},
+        {"check", file, "--robot", esc},
+        {"check", file, "--" + esc},
+        {"export", file, "--format", "c", "--name", esc},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun r = cli(args);
+        EXPECT_GE(r.code, 2);
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_FALSE(r.err.contains(QChar(0x1b))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("\\x1B[2J")) << r.err.toStdString();
+    }
+}
+
 // Names are bytes: one that is not UTF-8 is written and read as it is.
 TEST_F(CliTest, NamesThatAreNotUtf8PassUnchanged) {
     const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
@@ -661,6 +682,19 @@ TEST_F(CliTest, NamesThatAreNotUtf8PassUnchanged) {
     EXPECT_EQ(::stat((folder + "/out\xe9.csv").constData(), &st), 0);
     EXPECT_EQ(::stat((folder + "/back\xff.dat").constData(), &st), 0);
     EXPECT_EQ(st.st_size, static_cast<off_t>(writeSequenceFile(store({2})).size()));
+
+    // A robot profile, and the header a split export's .c includes.
+    QProcess more;
+    more.setWorkingDirectory(dir.path());
+    more.start("bash",
+               {"-c",
+                "echo '{\"format\": \"tolvane-robot\", \"version\": 1}' > $'r\\xe9.tolvane-robot.json' && "
+                "\"$0\" check \"$1\" --robot $'r\\xe9.tolvane-robot.json' && "
+                "\"$0\" export \"$1\" --format c --split -o $'h\\xe9.h' && grep -c $'^#include "
+                "\"h\\xe9.h\"$' $'h\\xe9.c'",
+                TOLVANE_CLI, file});
+    ASSERT_TRUE(more.waitForFinished(20000));
+    EXPECT_EQ(more.exitCode(), 0) << more.readAllStandardError().toStdString();
 }
 
 }  // namespace
