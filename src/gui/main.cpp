@@ -7,7 +7,9 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +74,10 @@ std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
     const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QCoreApplication::arguments());
     if (!options.exitCode || *options.exitCode == tolvane::gui::CommandLine::kUsageError) return std::nullopt;
     std::fputs(options.out.toLocal8Bit().constData(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tolvane: standard output: cannot be written: %s\n", std::strerror(errno));
+        return tolvane::gui::CommandLine::kUsageError;
+    }
     return *options.exitCode;
 }
 
