@@ -574,6 +574,25 @@ TEST_F(CliTest, AStalledOutputEndsOnASignalAndAClosedOneIsSaid) {
     EXPECT_EQ(help.exitCode(), 2);
 }
 
+// A hard-linked file is rewritten in place: with no room for the new content it
+// must keep the old one, not a first part of the new one over the rest of the old.
+TEST_F(CliTest, ALinkedFileWithoutRoomForTheNewContentKeepsTheOld) {
+    const QString file = writeFile("in.dat", writeSequenceFile(store({256})));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // A file size limit stands in for a full disk, deterministically.
+    p.start("bash", {"-c",
+                     "printf 'old' > linked.csv && ln linked.csv other.csv && trap '' XFSZ && ulimit -f 4 && "
+                     "\"$0\" export \"$1\" --format csv -o linked.csv",
+                     TOLVANE_CLI, file});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("linked.csv: cannot be written: File too large"));
+    QFile linked(dir.filePath("linked.csv"));
+    ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(linked.readAll(), "old");
+}
+
 // /dev/fd/N names what the caller opened, never the program's own descriptors:
 // one of those is the port, and a sequence file written into it moves servos.
 TEST_F(CliTest, AnOutputNeverGoesIntoTheProgramsOwnDescriptors) {

@@ -115,6 +115,16 @@ FileResult writeInPlace(const fs::path& target, std::string_view bytes,
                         const std::function<void(bool)>& mustFinish) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return failed(errno);
+    // Room for the whole content before the first byte changes: a disk that filled
+    // halfway would leave the file neither the old nor the new one.
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 ||
+        (::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP)) {
+        const int code = errno;
+        [[maybe_unused]] const int kept = ::ftruncate(fd, before.st_size);
+        ::close(fd);
+        return failed(code);
+    }
     if (mustFinish) mustFinish(true);
     int code = 0;
     bool ok = writeAll(fd, bytes, code);
