@@ -185,19 +185,19 @@ int BoardSession::check() {
     const std::vector<LimitBreach> breaches = limitBreaches(*store, *profile);
     for (const LimitBreach& b : breaches) out_ << "Beyond a limit: " << q(breachText(b, *profile)) << "\n";
     if (breaches.empty()) {
-        out_ << "Every step is within the limits of " << args_.robot << ".\n";
+        out_ << "Every step is within the limits of " << shownName(args_.robot) << ".\n";
         return kDone;
     }
     out_ << breaches.size() << (breaches.size() == 1 ? " position" : " positions") << " beyond the limits of "
-         << args_.robot << ".\n";
+         << shownName(args_.robot) << ".\n";
     return kBoardFailed;
 }
 
 std::optional<RobotProfile> BoardSession::loadRobot(const QString& path, int& code) {
     ImportError error;
-    auto profile = readProfileFile(path.toStdString(), error);
+    auto profile = readProfileFile(argumentBytes(path).toStdString(), error);
     if (!profile) {
-        err_ << path << ": " << q(error.place) << ": expected " << q(error.expected) << '\n';
+        err_ << shownName(path) << ": " << q(error.place) << ": expected " << q(error.expected) << '\n';
         code = kBadInput;
     }
     return profile;
@@ -207,7 +207,7 @@ int BoardSession::robot() {
     int code = kDone;
     const auto profile = loadRobot(args_.file, code);
     if (!profile) return code;
-    out_ << args_.file << ": "
+    out_ << shownName(args_.file) << ": "
          << (profile->name.empty() ? QStringLiteral("a profile without a name")
                                    : "\"" + q(profile->name) + "\"")
          << "\n";
@@ -251,17 +251,18 @@ int BoardSession::openPort() {
             break;
         case PortFailure::Kind::Permission: {
             const QString group = why.group.empty() ? QStringLiteral("dialout") : q(why.group);
-            err_ << "Cannot open " << q(why.device) << ": permission denied. Add your user to the group "
-                 << group << " (sudo usermod -aG " << group << " $USER), then log in again.\n";
+            err_ << "Cannot open " << shownName(q(why.device))
+                 << ": permission denied. Add your user to the group " << group << " (sudo usermod -aG "
+                 << group << " $USER), then log in again.\n";
             break;
         }
         case PortFailure::Kind::NoDevice:
-            err_ << "Cannot open " << q(why.device) << ": no such device. Serial ports here:\n";
+            err_ << "Cannot open " << shownName(q(why.device)) << ": no such device. Serial ports here:\n";
             listPorts(err_, "  ");
             break;
         case PortFailure::Kind::Busy:
         case PortFailure::Kind::Other:
-            err_ << "Cannot open " << q(why.device) << ": " << q(why.reason) << ".\n";
+            err_ << "Cannot open " << shownName(q(why.device)) << ": " << q(why.reason) << ".\n";
             break;
     }
     err_.flush();
@@ -340,11 +341,11 @@ int BoardSession::program() {
         if (!breaches.empty()) {
             const QString count = QString::number(breaches.size()) +
                                   (breaches.size() == 1 ? " position" : " positions") +
-                                  " beyond the limits of " + args_.robot;
+                                  " beyond the limits of " + shownName(args_.robot);
             if (!args_.clamp && !args_.force) {
                 for (const LimitBreach& b : breaches)
                     err_ << "Beyond a limit: " << q(breachText(b, *profile)) << "\n";
-                err_ << args_.file << ": " << count
+                err_ << shownName(args_.file) << ": " << count
                      << ". Not programmed: --clamp brings them to the limits, --force programs them as they "
                         "are.\n";
                 return kBadInput;
@@ -438,7 +439,7 @@ int BoardSession::stop() {
     form_->flushToBoard();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
     // The board answers neither command: what is known is that it went out.
-    out_ << "Sent the stop command to " << args_.port << "; the board gives no answer to it.\n";
+    out_ << "Sent the stop command to " << shownName(args_.port) << "; the board gives no answer to it.\n";
     return kDone;
 }
 
@@ -447,7 +448,7 @@ int BoardSession::reset() {
     form_->Resetting.click();
     form_->flushToBoard();
     if (!qtPort_.waitForWritten(2000)) return kBoardFailed;
-    out_ << "Sent the reset command to " << args_.port << "; the board gives no answer to it.\n";
+    out_ << "Sent the reset command to " << shownName(args_.port) << "; the board gives no answer to it.\n";
     return kDone;
 }
 

@@ -146,7 +146,10 @@ QString CliArguments::help() {
         "\n"
         "Commands:\n";
     for (const CommandInfo& info : commands()) {
-        text += "  " + info.synopsis.leftJustified(44) + info.summary + '\n';
+        // A synopsis too long for its column puts what it does on the next line.
+        const QString synopsis = "  " + info.synopsis;
+        text += synopsis.size() < 46 ? synopsis.leftJustified(46) : synopsis + '\n' + QString(46, ' ');
+        text += info.summary + '\n';
     }
     text +=
         "\n"
@@ -209,7 +212,7 @@ CliArguments CliArguments::parse(const QStringList& arguments, bool outputIsTerm
     parser.addOptions({helpOption, versionOption, portOption, outputOption, formatOption, verifyOption,
                        checkOption, timeoutOption, robotOption, clampOption, forceOption, nameOption,
                        splitOption});
-    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    if (!parser.parse(arguments)) return usageError(shownName(parser.errorText()));
 
     QStringList rest = parser.positionalArguments();
     const bool helpCommand = !rest.isEmpty() && rest.first() == QLatin1String("help");
@@ -282,7 +285,7 @@ CliArguments CliArguments::parse(const QStringList& arguments, bool outputIsTerm
         if (parser.isSet(nameOption)) a.cName = parser.value(nameOption);
         if (!isCHeaderName(a.cName.toStdString()))
             return usageError("--name takes a C name (letters, digits and _, not first a digit), not '" +
-                              a.cName + "'");
+                              shownName(a.cName) + "'");
         a.split = parser.isSet(splitOption);
         if (a.split && !a.output.endsWith(".h"))
             return usageError("--split needs -o OUT.h: the bytes go to OUT.c beside it");

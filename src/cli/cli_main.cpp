@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ void onInterrupt(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    tolvane::noteInheritedDescriptors();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tolvane-cli");
     QCoreApplication::setApplicationVersion(tolvane::kVersion);
@@ -81,8 +83,16 @@ int main(int argc, char* argv[]) {
         }
         session.interrupt();
     });
-    const int code = session.run();
+    int code = session.run();
     out.flush();
+    // What 'check', 'ports' and the notes print is lost as surely as a failed -o.
+    if (out.status() == QTextStream::WriteFailed) {
+        pollfd reader{STDOUT_FILENO, POLLOUT, 0};
+        const bool gone = ::poll(&reader, 1, 0) == 1 && (reader.revents & POLLERR);
+        err << "tolvane-cli: standard output: cannot be written: "
+            << (gone ? QString(tolvane::kReaderGone) : out.device()->errorString()) << '\n';
+        if (code == tolvane::cli::kDone) code = gone ? tolvane::cli::kOutputClosed : tolvane::cli::kBadInput;
+    }
     err.flush();
     return code;
 }

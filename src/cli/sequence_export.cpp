@@ -111,7 +111,7 @@ int exportSequences(const CliArguments& args, const SequenceStore& store, QTextS
         return writeFailed(err, args.output, written);
     if (args.split) {
         const QString source = args.output.left(args.output.size() - 1) + 'c';
-        const std::string header = QFileInfo(args.output).fileName().toStdString();
+        const std::string header = argumentBytes(QFileInfo(args.output).fileName()).toStdString();
         const std::string bytes = writeCSource(store, header, {args.cName.toStdString(), true});
         if (const FileResult written = writeOutput(source, bytes); !written.ok)
             return writeFailed(err, source, written);

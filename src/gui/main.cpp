@@ -8,12 +8,15 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/form1.h"
+#include "files/file_access.h"
 #include "gui/app_icon.h"
 #include "gui/board_window.h"
 #include "gui/command_line.h"
@@ -74,10 +77,15 @@ std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
     const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QCoreApplication::arguments());
     if (!options.exitCode || *options.exitCode == tolvane::gui::CommandLine::kUsageError) return std::nullopt;
     std::fputs(options.out.toLocal8Bit().constData(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tolvane: standard output: cannot be written: %s\n", std::strerror(errno));
+        return tolvane::gui::CommandLine::kUsageError;
+    }
     return *options.exitCode;
 }
 
 int main(int argc, char* argv[]) {
+    tolvane::noteInheritedDescriptors();
     if (const auto done = answeredWithoutWindow(argc, argv)) return *done;
     tolvane::gui::FontWarmUp fonts;
     // Qt takes its own options (-platform, -style) out of the arguments first.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cli/verify.h"
 #include "files/sequence_file.h"
@@ -572,6 +574,116 @@ TEST_F(CliTest, AStalledOutputEndsOnASignalAndAClosedOneIsSaid) {
     EXPECT_EQ(help.exitCode(), 2);
 }
 
+// A hard-linked file is rewritten in place: with no room for the new content it
+// must keep the old one, not a first part of the new one over the rest of the old.
+TEST_F(CliTest, ALinkedFileWithoutRoomForTheNewContentKeepsTheOld) {
+    const QString file = writeFile("in.dat", writeSequenceFile(store({256})));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // A file size limit stands in for a full disk, deterministically.
+    p.start("bash", {"-c",
+                     "printf 'old' > linked.csv && ln linked.csv other.csv && trap '' XFSZ && ulimit -f 4 && "
+                     "\"$0\" export \"$1\" --format csv -o linked.csv",
+                     TOLVANE_CLI, file});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("linked.csv: cannot be written: File too large"));
+    QFile linked(dir.filePath("linked.csv"));
+    ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(linked.readAll(), "old");
+}
+
+// /dev/fd/N names what the caller opened, never the program's own descriptors:
+// one of those is the port, and a sequence file written into it moves servos.
+TEST_F(CliTest, AnOutputNeverGoesIntoTheProgramsOwnDescriptors) {
+    const QString flash = writeFile("flash.dat", writeSequenceFile(store({3})));
+    startSim({"--flash", flash});
+    for (int fd = 3; fd < 16; ++fd) {
+        // One this test holds (from ctest) may reach the program: that one is the caller's.
+        if (::fcntl(fd, F_GETFD) != -1) continue;
+        const QString name = QString("/dev/fd/%1").arg(fd);
+        SCOPED_TRACE(name.toStdString());
+        const CliRun r = cli({"read", "--port", device, "-o", name});
+        EXPECT_EQ(r.code, 2) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(name + ": cannot be written: Bad file descriptor")) << r.err.toStdString();
+    }
+    // What came before the stop has been seen once the stop is.
+    ASSERT_EQ(cli({"stop", "--port", device}).code, 0);
+    ASSERT_TRUE(sim->waitForLine("stop", 0, 20000));
+    for (const std::string& line : sim->texts()) {
+        EXPECT_FALSE(line.starts_with("position") || line.starts_with("unknown byte")) << line;
+    }
+}
+
+// The tool's results on standard output: lost there, the run is no success.
+TEST_F(CliTest, ResultsThatCannotBePrintedAreNoSuccess) {
+    const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
+    const QString profile = writeFile("r.tolvane-robot.json", R"({"format": "tolvane-robot", "version": 1})");
+    const QStringList commands[] = {{"--help"}, {"check", file}, {"robot", profile}, {"ports"}};
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess full;
+        full.setStandardOutputFile("/dev/full");
+        full.start(TOLVANE_CLI, args);
+        ASSERT_TRUE(full.waitForFinished(20000));
+        EXPECT_EQ(full.exitCode(), 2);
+        EXPECT_TRUE(
+            full.readAllStandardError().contains("standard output: cannot be written: No space left"));
+
+        // A pipe whose reader is gone before the first byte.
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        ::close(pipeEnds[0]);
+        const QString errFile = dir.filePath("err.txt");
+        const int errFd = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(errFd, 0);
+        // Built before the fork: the child only execs.
+        std::vector<QByteArray> bytes{TOLVANE_CLI};
+        for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes) argv.push_back(b.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+            ::dup2(errFd, STDERR_FILENO);
+            ::execv(TOLVANE_CLI, argv.data());
+            ::_exit(127);
+        }
+        ::close(errFd);
+        ::close(pipeEnds[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 4);
+        QFile err(errFile);
+        ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(
+            err.readAll().contains("standard output: cannot be written: the program reading it has ended"));
+    }
+}
+
+// What the user typed comes back in messages escaped: raw, ESC [2J would clear the terminal.
+TEST_F(CliTest, WhatIsEchoedNeverReachesTheTerminalRaw) {
+    const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
+    const QString esc = "\x1b[2J";
+    const QStringList cases[] = {
+        {"erase", "-p", esc + "x"},
+        {"robot", esc},
+        {"check", file, "--robot", esc},
+        {"check", file, "--" + esc},
+        {"export", file, "--format", "c", "--name", esc},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun r = cli(args);
+        EXPECT_GE(r.code, 2);
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_FALSE(r.err.contains(QChar(0x1b))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("\\x1B[2J")) << r.err.toStdString();
+    }
+}
+
 // Names are bytes: one that is not UTF-8 is written and read as it is.
 TEST_F(CliTest, NamesThatAreNotUtf8PassUnchanged) {
     const QString file = writeFile("in.dat", writeSequenceFile(store({2})));
@@ -589,6 +701,19 @@ TEST_F(CliTest, NamesThatAreNotUtf8PassUnchanged) {
     EXPECT_EQ(::stat((folder + "/out\xe9.csv").constData(), &st), 0);
     EXPECT_EQ(::stat((folder + "/back\xff.dat").constData(), &st), 0);
     EXPECT_EQ(st.st_size, static_cast<off_t>(writeSequenceFile(store({2})).size()));
+
+    // A robot profile, and the header a split export's .c includes.
+    QProcess more;
+    more.setWorkingDirectory(dir.path());
+    more.start("bash",
+               {"-c",
+                "echo '{\"format\": \"tolvane-robot\", \"version\": 1}' > $'r\\xe9.tolvane-robot.json' && "
+                "\"$0\" check \"$1\" --robot $'r\\xe9.tolvane-robot.json' && "
+                "\"$0\" export \"$1\" --format c --split -o $'h\\xe9.h' && grep -c $'^#include "
+                "\"h\\xe9.h\"$' $'h\\xe9.c'",
+                TOLVANE_CLI, file});
+    ASSERT_TRUE(more.waitForFinished(20000));
+    EXPECT_EQ(more.exitCode(), 0) << more.readAllStandardError().toStdString();
 }
 
 }  // namespace

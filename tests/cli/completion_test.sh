@@ -26,7 +26,7 @@ expect() {
     [[ $got == "$2" ]] || fail "'$1' offers '$got', not '$2'"
 }
 
-commands=$("$cli" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z]*\) .*/\1/p' | sort | tr '\n' ' ')
+commands=$("$cli" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z]*\) .*/\1/p' | sort | tr '\n' ' ')
 [[ -n $commands ]] || fail "no commands in tolvane-cli --help"
 expect "tolvane-cli " "$commands"
 expect "tolvane-cli ex" "export "

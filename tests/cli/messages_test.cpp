@@ -105,7 +105,13 @@ TEST_F(Messages, EveryCommandHasItsHelpAndAMissingArgumentIsNamed) {
         const CliRun r = cli({name, "--help"});
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.startsWith("Usage: tolvane-cli " + name)) << r.out.toStdString();
-        EXPECT_TRUE(cli({"--help"}).out.contains("\n  " + name));
+        // The overview gives the same synopsis, set apart from what follows it.
+        const QString synopsis = r.out.section('\n', 0, 0).mid(QString("Usage: tolvane-cli ").size());
+        const QString top = cli({"--help"}).out;
+        const qsizetype at = top.indexOf("\n  " + synopsis);
+        ASSERT_GE(at, 0) << synopsis.toStdString();
+        const QString after = top.mid(at + 3 + synopsis.size(), 2);
+        EXPECT_TRUE(after == "  " || after.startsWith('\n')) << synopsis.toStdString();
         EXPECT_EQ(cli({"help", name}).out, r.out);
     }
     EXPECT_EQ(cli({"help"}).out, cli({"--help"}).out);

@@ -88,10 +88,12 @@ TEST_F(CHeaderCompiled, NamesTheRobotsChannels) {
     names[5] = "Jaw";             // the same identifier: numbered
     names[7] = "left knee */ x";  // must not end its comment
     names[9] = "\u00e4";          // nothing of it is an identifier
+    names[10] = "up/*down*/*";    // must not open a comment inside its own either
     const std::string header = writeCHeader(storeOfSteps(1), {"tolvane", false, names});
     EXPECT_NE(header.find("/* Ch4: jaw */\n#define TOLVANE_CH_JAW 4\n"), std::string::npos) << header;
     EXPECT_NE(header.find("/* Ch7: left knee * / x */\n#define TOLVANE_CH_LEFT_KNEE_X 7\n"),
               std::string::npos);
+    EXPECT_NE(header.find("/* Ch10: up/ *down* / * */\n"), std::string::npos);
     EXPECT_EQ(writeCHeader(storeOfSteps(1)).find("TOLVANE_CH_"), std::string::npos);
     std::ofstream(dir / "sequences.h") << header;
     std::ofstream(dir / "names.c")

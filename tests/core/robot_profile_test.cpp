@@ -108,12 +108,18 @@ TEST(RobotProfile, BadInputIsRefusedWithItsPlace) {
         {"control character in name", profileText(R"({"name": "a\nb"})"), "/channels/4/name"},
         {"name too long", profileText("{\"name\": \"" + std::string(65, 'x') + "\"}"), "/channels/4/name"},
         {"profile name not text", profileText("{}", R"(, "name": 3)"), "/name"},
+        {"control character in the profile name, no channels",
+         R"({"format": "tolvane-robot", "version": 1, "name": "\u001b[31m"})", "/name"},
+        {"C1 control in name", profileText(R"({"name": "\u009b2J"})"), "/channels/4/name"},
+        {"unknown member echoed escaped", R"({"format": "tolvane-robot", "version": 1, "\u001b[2J": 1})",
+         "/\\u001b[2J"},
     };
     for (const BadProfile& c : cases) {
         ImportError error;
         EXPECT_FALSE(readProfileJson(c.text, error)) << c.what;
         EXPECT_EQ(error.place, c.place) << c.what << ": " << error.expected;
         EXPECT_FALSE(error.expected.empty()) << c.what;
+        EXPECT_EQ(error.expected.find('\x1b'), std::string::npos) << c.what;
     }
 }
 

@@ -77,5 +77,18 @@ TEST(ProgramSignalsTest, AnAutosaveSlotThatIsAFifoDoesNotHoldTheStart) {
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+// Help or the version lost on a full disk is no help given.
+TEST(ProgramSignalsTest, HelpThatCannotBeWrittenIsNoSuccess) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        QProcess program;
+        program.setStandardOutputFile("/dev/full");
+        program.start(TOLVANE_PROGRAM, {option});
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), 2);
+        EXPECT_TRUE(program.readAllStandardError().contains("standard output: cannot be written"));
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::test

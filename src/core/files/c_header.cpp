@@ -51,9 +51,11 @@ std::string channelDefines(const std::string& macro, const std::array<std::strin
         if (id.empty() || taken.count(id)) id += (id.empty() ? "" : "_") + number(c);
         taken.insert(id);
         std::string comment = names[c];
-        // A name must not end the comment it stands in.
-        for (std::size_t at = comment.find("*/"); at != std::string::npos; at = comment.find("*/", at))
-            comment.replace(at, 2, "* /");
+        // A name must neither end the comment it stands in nor open one inside it (-Wcomment).
+        for (std::size_t at = 0; at + 1 < comment.size(); ++at)
+            if ((comment[at] == '*' && comment[at + 1] == '/') ||
+                (comment[at] == '/' && comment[at + 1] == '*'))
+                comment.insert(at + 1, " ");
         out += "/* Ch" + number(c) + ": " + comment + " */\n#define " + macro + "_CH_" + id + " " +
                number(c) + "\n";
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -75,11 +76,16 @@ FileResult writeDirectly(const fs::path& path, std::string_view bytes,
     return written;
 }
 
+constexpr int kNotedDescriptors = 1024;
+bool descriptorsNoted = false;
+std::bitset<kNotedDescriptors> inheritedDescriptors;
+
 // The descriptor a name such as /dev/fd/3 or /proc/self/fd/1 stands for.
 std::optional<int> descriptorNamed(const fs::path& path) {
     const std::string name = path.lexically_normal().string();
     const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
-    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), own}) {
+    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                      std::string("/proc/thread-self/fd/"), own}) {
         if (!name.starts_with(folder)) continue;
         const std::string digits = name.substr(folder.size());
         if (digits.empty() || digits.size() > 9 ||
@@ -92,6 +98,8 @@ std::optional<int> descriptorNamed(const fs::path& path) {
 
 // One of the program's own open files is written where and as it is open (>> appends).
 FileResult writeDescriptor(int fd, std::string_view bytes, std::optional<Milliseconds> stallLimit) {
+    // The program's own (the port's among them) are not there for the user: as if closed.
+    if (descriptorsNoted && (fd >= kNotedDescriptors || !inheritedDescriptors[fd])) return failed(EBADF);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0) return failed(errno);
     if ((flags & O_ACCMODE) == O_RDONLY) return failed(EBADF);
@@ -107,6 +115,16 @@ FileResult writeInPlace(const fs::path& target, std::string_view bytes,
                         const std::function<void(bool)>& mustFinish) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return failed(errno);
+    // Room for the whole content before the first byte changes: a disk that filled
+    // halfway would leave the file neither the old nor the new one.
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 ||
+        (::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP)) {
+        const int code = errno;
+        [[maybe_unused]] const int kept = ::ftruncate(fd, before.st_size);
+        ::close(fd);
+        return failed(code);
+    }
     if (mustFinish) mustFinish(true);
     int code = 0;
     bool ok = writeAll(fd, bytes, code);
@@ -208,6 +226,11 @@ FileResult writeStream(int fd, std::string_view bytes, std::optional<Millisecond
     if (stallLimit) return writeBounded(fd, bytes, *stallLimit);
     int code = 0;
     return writeAll(fd, bytes, code) ? FileResult{true, {}} : failed(code);
+}
+
+void noteInheritedDescriptors() {
+    for (int fd = 0; fd < kNotedDescriptors; ++fd) inheritedDescriptors[fd] = ::fcntl(fd, F_GETFD) != -1;
+    descriptorsNoted = true;
 }
 
 bool isStandardOutput(const fs::path& path) {

@@ -80,6 +80,11 @@ FileResult writeFileSafely(const std::filesystem::path& path, std::string_view b
 FileResult writeStream(int fd, std::string_view bytes,
                        std::optional<std::chrono::milliseconds> stallLimit = {});
 
+// Takes note of the descriptors open at the program's start: only those are the
+// user's to name (/dev/fd/N), never one the program opened itself (its port, its
+// event loop's). Without it every open descriptor counts.
+void noteInheritedDescriptors();
+
 // Whether `path` names the file standard output already is.
 bool isStandardOutput(const std::filesystem::path& path);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/file_access.h"
+#include "files/sequence_json_reader.h"
 
 namespace tolvane {
 
@@ -358,19 +359,22 @@ public:
         if (const Json* name = member(root, "name"))
             if (!text(*name, "/name", profile.name)) return false;
         const Json* channels = member(root, "channels");
-        if (!channels) return true;
+        if (!channels) return sound(profile);
         if (channels->kind != Json::Kind::Array || channels->items.size() != kChannels)
             return fail("/channels", "an array of " + str(kChannels) + " channels in channel order");
         for (int c = 0; c < kChannels; ++c)
             if (!channel(channels->items[c], "/channels/" + str(c), profile.channels[c])) return false;
+        return sound(profile);
+    }
+
+private:
+    bool sound(const RobotProfile& profile) {
         const ProfileFault fault = checkProfile(profile);
         if (fault)
             return fail((fault.channel < 0 ? "" : "/channels/" + str(fault.channel)) + "/" + fault.member,
                         fault.expected);
         return true;
     }
-
-private:
     bool fail(const std::string& pointer, std::string expected) {
         error_ = {pointer.empty() ? "the top level" : pointer, std::move(expected)};
         return false;
@@ -387,10 +391,12 @@ private:
             const std::string& key = object.keys[i];
             bool known = false;
             for (const char* k : keys) known = known || key == k;
-            if (!known) return fail(pointer + "/" + pointerToken(key), "no member \"" + key + "\"");
+            // A key is echoed escaped: raw, its control characters would act on the terminal.
+            const std::string shown = escapedForMessage(key);
+            if (!known) return fail(pointer + "/" + pointerToken(shown), "no member \"" + shown + "\"");
             for (std::size_t j = 0; j < i; ++j)
                 if (object.keys[j] == key)
-                    return fail(pointer + "/" + pointerToken(key), "\"" + key + "\" only once");
+                    return fail(pointer + "/" + pointerToken(shown), "\"" + shown + "\" only once");
         }
         return true;
     }

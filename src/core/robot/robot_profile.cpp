@@ -8,11 +8,14 @@ namespace {
 
 bool nameSound(const std::string& name) {
     if (name.size() > kMaxProfileNameBytes) return false;
-    // Control characters would break the table, the header's comment and the step lines.
-    return std::none_of(name.begin(), name.end(), [](char ch) {
-        const auto u = static_cast<unsigned char>(ch);
-        return u < 0x20 || u == 0x7f;
-    });
+    // Control characters would break the table, the header's comment and the step lines;
+    // C1 ones (C2 80 to C2 9F in UTF-8) act on terminals as well.
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto u = static_cast<unsigned char>(name[i]);
+        if (u < 0x20 || u == 0x7f) return false;
+        if (u == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f) return false;
+    }
+    return true;
 }
 
 std::string range(int lowest, int highest) {
