@@ -67,8 +67,8 @@ int main(int argc, char* argv[]) {
     if (::pipe(interruptPipe) == 0) {
         ::fcntl(interruptPipe[0], F_SETFL, O_NONBLOCK);
         ::fcntl(interruptPipe[1], F_SETFL, O_NONBLOCK);
-        std::signal(SIGINT, onInterrupt);
-        std::signal(SIGTERM, onInterrupt);
+        // A closed terminal ends a run as Ctrl+C does: a transfer through its ending.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onInterrupt);
     }
     // When standard output carries the data, progress and notes go to standard error.
     const bool dataOut = args.writesData() &&

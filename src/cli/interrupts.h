@@ -4,7 +4,7 @@
 
 namespace tolvane::cli {
 
-// Set while a transfer runs: then Ctrl+C and SIGTERM end it through the event
+// Set while a transfer runs: then Ctrl+C, SIGTERM and SIGHUP end it through the event
 // loop as "Abort" does; at any other moment they end the program at once.
 inline volatile std::sig_atomic_t interruptsDeferred = 0;
 

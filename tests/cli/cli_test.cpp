@@ -533,7 +533,7 @@ TEST_F(CliTest, AStalledOutputEndsOnASignalAndAClosedOneIsSaid) {
     // A reader that takes nothing: far more than the pipe holds waits for ever.
     const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         QProcess p;
         p.start(TOLVANE_CLI, {"export", full, "--format", "json", "-o", fifo});
         ASSERT_TRUE(p.waitForStarted(5000));
