@@ -19,8 +19,4 @@ inline constexpr int kSequenceJsonVersion = 1;
 // line and column, any other by its JSON pointer. Nothing on any error.
 std::optional<SequenceStore> readSequenceJson(std::string_view bytes, ImportError& error);
 
-// A key or text from the input as a message shows it: quotes, backslashes and
-// control characters escaped as JSON writes them, so none reaches a terminal raw.
-std::string escapedForMessage(std::string_view text);
-
 }  // namespace tolvane

@@ -1,13 +1,12 @@
 #include "robot/profile_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "files/file_access.h"
-#include "files/sequence_json_reader.h"
+#include "files/json_lexer.h"
 
 namespace tolvane {
 
@@ -50,11 +49,7 @@ private:
         expected_ = std::move(expected);
         return false;
     }
-    void space() {
-        while (at_ < in_.size() &&
-               (in_[at_] == ' ' || in_[at_] == '\t' || in_[at_] == '\n' || in_[at_] == '\r'))
-            ++at_;
-    }
+    void space() { json::skipSpace(in_, at_); }
     bool literal(std::string_view word) {
         if (in_.substr(at_, word.size()) != word) return false;
         at_ += word.size();
@@ -147,167 +142,44 @@ private:
     }
 
     bool number(Json& out) {
-        const std::size_t start = at_;
-        auto digits = [this] {
-            const std::size_t from = at_;
-            while (at_ < in_.size() && in_[at_] >= '0' && in_[at_] <= '9') ++at_;
-            return at_ - from;
-        };
-        if (in_[at_] == '-') ++at_;
-        if (at_ < in_.size() && in_[at_] == '0') {
-            ++at_;
-        } else if (digits() == 0) {
-            return fail("a digit");
-        }
-        if (at_ < in_.size() && in_[at_] == '.') {
-            ++at_;
-            if (digits() == 0) return fail("a digit after '.'");
-        }
-        if (at_ < in_.size() && (in_[at_] == 'e' || in_[at_] == 'E')) {
-            ++at_;
-            if (at_ < in_.size() && (in_[at_] == '+' || in_[at_] == '-')) ++at_;
-            if (digits() == 0) return fail("a digit in the exponent");
-        }
         out.kind = Json::Kind::Number;
-        const auto r = std::from_chars(in_.data() + start, in_.data() + at_, out.number);
-        // Too large for a double: certainly no position.
-        if (r.ec != std::errc()) out.number = HUGE_VAL;
-        return true;
-    }
-
-    int hex4() {
-        if (in_.size() - at_ < 4) return -1;
-        int v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char h = in_[at_ + i];
-            v <<= 4;
-            if (h >= '0' && h <= '9')
-                v |= h - '0';
-            else if (h >= 'a' && h <= 'f')
-                v |= h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F')
-                v |= h - 'A' + 10;
-            else
-                return -1;
+        switch (json::readNumber(in_, at_, out.number)) {
+            case json::NumberFault::None:
+                return true;
+            case json::NumberFault::NoDigit:
+                return fail("a digit");
+            case json::NumberFault::NoFractionDigit:
+                return fail("a digit after '.'");
+            case json::NumberFault::NoExponentDigit:
+                break;
         }
-        at_ += 4;
-        return v;
-    }
-
-    static void appendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xc0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xe0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        }
-    }
-
-    // One UTF-8 sequence as it stands in the input; false when it is not well formed.
-    bool utf8(std::string& out) {
-        const auto lead = static_cast<unsigned char>(in_[at_]);
-        int more = 0;
-        std::uint32_t cp = 0;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            more = 1;
-            cp = lead & 0x1f;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            more = 2;
-            cp = lead & 0x0f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            more = 3;
-            cp = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (in_.size() - at_ <= static_cast<std::size_t>(more)) return false;
-        for (int i = 1; i <= more; ++i) {
-            const auto b = static_cast<unsigned char>(in_[at_ + i]);
-            if ((b & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3f);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[more] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        out.append(in_.substr(at_, more + 1));
-        at_ += more + 1;
-        return true;
+        return fail("a digit in the exponent");
     }
 
     bool string(std::string& out) {
-        ++at_;
-        for (;;) {
-            if (at_ >= in_.size()) return fail("'\"' closing the string");
-            const auto c = static_cast<unsigned char>(in_[at_]);
-            if (c == '"') {
-                ++at_;
+        switch (json::readString(in_, at_, out)) {
+            case json::StringFault::None:
                 return true;
-            }
-            if (c < 0x20) return fail("no control character in a string");
-            if (c >= 0x80) {
-                if (!utf8(out)) return fail("UTF-8 text");
-                continue;
-            }
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                ++at_;
-                continue;
-            }
-            ++at_;
-            if (at_ >= in_.size()) return fail("an escape after '\\'");
-            const char e = in_[at_++];
-            switch (e) {
-                case '"':
-                    out += '"';
-                    break;
-                case '\\':
-                    out += '\\';
-                    break;
-                case '/':
-                    out += '/';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    int cp = hex4();
-                    if (cp < 0) return fail("four hex digits after '\\u'");
-                    if (cp >= 0xdc00 && cp <= 0xdfff) return fail("a high surrogate before a low one");
-                    if (cp >= 0xd800 && cp <= 0xdbff) {
-                        if (!literal("\\u")) return fail("a low surrogate after a high one");
-                        const int low = hex4();
-                        if (low < 0xdc00 || low > 0xdfff) return fail("a low surrogate after a high one");
-                        cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-                    }
-                    appendUtf8(out, static_cast<std::uint32_t>(cp));
-                    break;
-                }
-                default:
-                    --at_;
-                    return fail("one of \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\u");
-            }
+            case json::StringFault::NoClosingQuote:
+                return fail("'\"' closing the string");
+            case json::StringFault::ControlCharacter:
+                return fail("no control character in a string");
+            case json::StringFault::InvalidUtf8:
+                return fail("UTF-8 text");
+            case json::StringFault::NoEscapeCharacter:
+                return fail("an escape after '\\'");
+            case json::StringFault::UnknownEscape:
+                return fail("one of \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\u");
+            case json::StringFault::ShortHex:
+            case json::StringFault::BadHex:
+                return fail("four hex digits after '\\u'");
+            case json::StringFault::LoneLowSurrogate:
+                return fail("a high surrogate before a low one");
+            case json::StringFault::NoLowSurrogate:
+            case json::StringFault::ShortLowSurrogate:
+                break;
         }
+        return fail("a low surrogate after a high one");
     }
 
     std::string_view in_;
@@ -315,33 +187,6 @@ private:
     std::size_t errorAt_ = 0;
     std::string expected_;
 };
-
-std::string lineAndColumn(std::string_view bytes, std::size_t offset) {
-    long long line = 1;
-    long long column = 1;
-    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + str(line) + ", column " + str(column);
-}
-
-std::string pointerToken(const std::string& key) {
-    std::string token;
-    for (char c : key) {
-        if (c == '~')
-            token += "~0";
-        else if (c == '/')
-            token += "~1";
-        else
-            token += c;
-    }
-    return token;
-}
 
 class ProfileReader {
 public:
@@ -393,10 +238,10 @@ private:
             for (const char* k : keys) known = known || key == k;
             // A key is echoed escaped: raw, its control characters would act on the terminal.
             const std::string shown = escapedForMessage(key);
-            if (!known) return fail(pointer + "/" + pointerToken(shown), "no member \"" + shown + "\"");
+            if (!known) return fail(pointer + "/" + json::pointerToken(key), "no member \"" + shown + "\"");
             for (std::size_t j = 0; j < i; ++j)
                 if (object.keys[j] == key)
-                    return fail(pointer + "/" + pointerToken(shown), "\"" + shown + "\" only once");
+                    return fail(pointer + "/" + json::pointerToken(key), "\"" + shown + "\" only once");
         }
         return true;
     }
@@ -480,7 +325,7 @@ std::optional<RobotProfile> readProfileJson(std::string_view bytes, ImportError&
     Json root;
     Parser parser(bytes);
     if (!parser.parse(root)) {
-        error = {lineAndColumn(bytes, parser.errorAt()), parser.expected()};
+        error = {json::placeOf(bytes, parser.errorAt()), parser.expected()};
         return std::nullopt;
     }
     RobotProfile profile;
