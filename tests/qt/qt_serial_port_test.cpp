@@ -18,6 +18,7 @@
 
 #include "qt/comm_port_map.h"
 #include "qt/qt_periodic_timer.h"
+#include "support/board_sim_process.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
@@ -36,11 +37,24 @@ protected:
         port_.setPortOpen(false);
         closeLine();
     }
-    // A fresh pseudo-terminal, bound to Comm1.
+    // A fresh pseudo-terminal, bound to Comm1. A program beside this one that
+    // had its number before may still hold QSerialPort's lock on it: such a
+    // line is kept open, so that the next one gets another number, and closed
+    // once a free one is found.
     void newLine() {
         closeLine();
         char name[128] = {};
-        ASSERT_EQ(openpty(&board_, &terminal_, name, nullptr, nullptr), 0);
+        std::vector<std::pair<int, int>> held;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ASSERT_EQ(openpty(&board_, &terminal_, name, nullptr, nullptr), 0);
+            if (!test::BoardSimProcess::lockedElsewhere(QString::fromLocal8Bit(name))) break;
+            held.emplace_back(board_, terminal_);
+        }
+        for (const auto& [board, terminal] : held)
+            if (board != board_) {
+                close(board);
+                close(terminal);
+            }
         termios raw{};
         tcgetattr(board_, &raw);
         cfmakeraw(&raw);
@@ -63,7 +77,7 @@ protected:
         port_.setInBufferSize(inBufferSize);
         port_.setSettings("9600,N,8,2");
         port_.setPortOpen(true);
-        ASSERT_TRUE(port_.portOpen());
+        ASSERT_TRUE(port_.portOpen()) << device_ << ": " << port_.lastFailure().reason;
         port_.setInputLen(1);
         port_.setRThreshold(1);
     }
