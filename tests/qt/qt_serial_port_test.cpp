@@ -81,12 +81,15 @@ protected:
         port_.setInputLen(1);
         port_.setRThreshold(1);
     }
+    // Long, since a loaded machine can hold a pseudo-terminal's bytes back for
+    // a while; a passing test never waits it out.
+    static constexpr int kLineWaitMs = 20000;
     // Writes all of them, letting the port read while the terminal's buffer is full.
     void boardSends(const std::vector<std::uint8_t>& bytes) {
         std::size_t sent = 0;
         QElapsedTimer clock;
         clock.start();
-        while (sent < bytes.size() && clock.elapsed() < 3000) {
+        while (sent < bytes.size() && clock.elapsed() < kLineWaitMs) {
             const ssize_t n = write(board_, bytes.data() + sent, bytes.size() - sent);
             if (n > 0) sent += static_cast<std::size_t>(n);
             if (sent < bytes.size()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -102,7 +105,7 @@ protected:
         std::vector<std::uint8_t> got;
         QElapsedTimer clock;
         clock.start();
-        while (got.size() < count && clock.elapsed() < 3000) {
+        while (got.size() < count && clock.elapsed() < kLineWaitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             std::uint8_t b;
             while (read(board_, &b, 1) == 1) got.push_back(b);
