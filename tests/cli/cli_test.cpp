@@ -370,10 +370,14 @@ TEST_F(CliTest, AProgramStoppedMidImageStopsSendingAndSaysSo) {
                            "frame up.\nThe board's flash may be partly written.\n")))
         << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("Programmed")) << r.out.toStdString();
-    const auto lines = sim->texts();
+    auto lines = sim->texts();
     const auto header = std::find(lines.begin(), lines.end(), "program 1400 bytes");
     ASSERT_NE(header, lines.end());
-    EXPECT_EQ(std::vector<std::string>(std::next(header), lines.end()),
+    // The simulator may tell of the close a moment after the program has ended.
+    const auto after = static_cast<std::size_t>(std::distance(lines.begin(), header)) + 1;
+    EXPECT_TRUE(sim->waitForLine("device closed", after, 20000));
+    lines = sim->texts();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(after), lines.end()),
               std::vector<std::string>{"device closed"})
         << "the rest of the image was taken as commands";
 }

@@ -195,6 +195,13 @@ bool sawAfter(BoardSimProcess& sim, const std::string& line, const std::string& 
     return false;
 }
 
+// For a failure's message: what became of the program and what the board heard.
+std::string state(Program& program, BoardSimProcess& sim) {
+    std::string heard;
+    for (const std::string& t : sim.texts()) heard += (heard.empty() ? "" : ", ") + t;
+    return program.describe() + "; the board heard: " + heard;
+}
+
 // The program on a display that is there: a server that went away under the
 // test (another process may end it) is started afresh, and the start tried again.
 std::unique_ptr<Program> startOn(std::unique_ptr<XServer>& x, const QString& device, const TempDir& home) {
@@ -232,20 +239,21 @@ TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
         Layout layout(program.size());
 
         // The user picks a port and takes control.
-        ASSERT_TRUE(program.clickThenKeys(layout.centre("ComboPort"), {"Return"}));
-        ASSERT_TRUE(sim.waitForLine("device opened", 0, 20000));
+        ASSERT_TRUE(program.clickThenKeys(layout.centre("ComboPort"), {"Return"})) << state(program, sim);
+        ASSERT_TRUE(sim.waitForLine("device opened", 0, 20000)) << state(program, sim);
         program.click(layout.centre("CWButtonMainOnOff"));
-        ASSERT_TRUE(sim.waitForLine("control on", 0, 20000));
+        ASSERT_TRUE(sim.waitForLine("control on", 0, 20000)) << state(program, sim);
         if (c.duringWait) {
             // "Flash Progr" is the first item of "Advanced".
             ASSERT_TRUE(
-                program.clickThenKeys(layout.menu(layout.form.Advanced.caption()), {"Down", "Return"}));
+                program.clickThenKeys(layout.menu(layout.form.Advanced.caption()), {"Down", "Return"}))
+                << state(program, sim);
             layout.form.FreshProg.click();
             QApplication::processEvents();
             ASSERT_TRUE(eventually([&] {
                 program.click(layout.centre("CommandErase"));
                 return sim.waitForLine("erase", 0, 1000).has_value();
-            }));
+            })) << state(program, sim);
         }
         sim.clearLines();
 
@@ -253,7 +261,8 @@ TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
         switch (c.way) {
             case Way::Quit:
                 // Quit is the last item of "File".
-                ASSERT_TRUE(program.clickThenKeys(layout.menu(layout.form.File.caption()), {"Up", "Return"}));
+                ASSERT_TRUE(program.clickThenKeys(layout.menu(layout.form.File.caption()), {"Up", "Return"}))
+                    << state(program, sim);
                 break;
             case Way::CtrlQ:
                 program.keys({"ctrl+q"});
@@ -268,11 +277,12 @@ TEST(ProgramGoodbyeTest, EveryWayOutSendsControlOffBeforeTheProgramEnds) {
                 ::kill(pid, SIGHUP);
                 break;
         }
-        ASSERT_TRUE(program.process().waitForFinished(20000));
+        ASSERT_TRUE(program.process().waitForFinished(20000)) << state(program, sim);
         EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.process().exitCode(), 0);
-        ASSERT_TRUE(sim.waitForLine("device closed", 0, 20000));
-        EXPECT_TRUE(sawAfter(sim, "device closed", "control off")) << "the board heard the goodbye first";
+        EXPECT_EQ(program.process().exitCode(), 0) << state(program, sim);
+        ASSERT_TRUE(sim.waitForLine("device closed", 0, 20000)) << state(program, sim);
+        EXPECT_TRUE(sawAfter(sim, "device closed", "control off"))
+            << "the board heard the goodbye first; " << state(program, sim);
     }
 }
 

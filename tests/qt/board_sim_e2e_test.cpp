@@ -82,12 +82,19 @@ TEST_F(BoardSimTest, LiveControlReachesTheBoard) {
     EXPECT_TRUE(simSaw("position ch 3 = 200"));
     for (auto& s : form->CWSlide1) s.setValue(10);
     form->CommandUpdate.click();
-    ASSERT_TRUE(simSaw("position ch 11 = 128"));
+    // A channel whose earlier position had already left gets its new one after
+    // the channels whose waiting ones it replaced: each once, in no set order.
+    std::vector<std::string> expected;
+    for (int c = 0; c < 12; ++c) {
+        expected.push_back("position ch " + std::to_string(c) + " = 128");
+        ASSERT_TRUE(simSaw(expected.back())) << expected.back();
+    }
     std::vector<std::string> reset;
     for (const auto& l : simLines())
         if (l.ends_with("= 128")) reset.push_back(l);
-    ASSERT_EQ(reset.size(), 12u);
-    for (int c = 0; c < 12; ++c) EXPECT_EQ(reset[c], "position ch " + std::to_string(c) + " = 128");
+    std::ranges::sort(reset);
+    std::ranges::sort(expected);
+    EXPECT_EQ(reset, expected);
     form->CWButtonMainOnOff.press();
     EXPECT_TRUE(simSaw("control on"));
     EXPECT_TRUE(texts().empty());

@@ -18,6 +18,7 @@
 
 #include "qt/comm_port_map.h"
 #include "qt/qt_periodic_timer.h"
+#include "support/board_sim_process.h"
 #include "support/event_loop.h"
 #include "support/temp_dir.h"
 
@@ -36,11 +37,24 @@ protected:
         port_.setPortOpen(false);
         closeLine();
     }
-    // A fresh pseudo-terminal, bound to Comm1.
+    // A fresh pseudo-terminal, bound to Comm1. A program beside this one that
+    // had its number before may still hold QSerialPort's lock on it: such a
+    // line is kept open, so that the next one gets another number, and closed
+    // once a free one is found.
     void newLine() {
         closeLine();
         char name[128] = {};
-        ASSERT_EQ(openpty(&board_, &terminal_, name, nullptr, nullptr), 0);
+        std::vector<std::pair<int, int>> held;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ASSERT_EQ(openpty(&board_, &terminal_, name, nullptr, nullptr), 0);
+            if (!test::BoardSimProcess::lockedElsewhere(QString::fromLocal8Bit(name))) break;
+            held.emplace_back(board_, terminal_);
+        }
+        for (const auto& [board, terminal] : held)
+            if (board != board_) {
+                close(board);
+                close(terminal);
+            }
         termios raw{};
         tcgetattr(board_, &raw);
         cfmakeraw(&raw);
@@ -63,16 +77,19 @@ protected:
         port_.setInBufferSize(inBufferSize);
         port_.setSettings("9600,N,8,2");
         port_.setPortOpen(true);
-        ASSERT_TRUE(port_.portOpen());
+        ASSERT_TRUE(port_.portOpen()) << device_ << ": " << port_.lastFailure().reason;
         port_.setInputLen(1);
         port_.setRThreshold(1);
     }
+    // Long, since a loaded machine can hold a pseudo-terminal's bytes back for
+    // a while; a passing test never waits it out.
+    static constexpr int kLineWaitMs = 20000;
     // Writes all of them, letting the port read while the terminal's buffer is full.
     void boardSends(const std::vector<std::uint8_t>& bytes) {
         std::size_t sent = 0;
         QElapsedTimer clock;
         clock.start();
-        while (sent < bytes.size() && clock.elapsed() < 3000) {
+        while (sent < bytes.size() && clock.elapsed() < kLineWaitMs) {
             const ssize_t n = write(board_, bytes.data() + sent, bytes.size() - sent);
             if (n > 0) sent += static_cast<std::size_t>(n);
             if (sent < bytes.size()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -88,7 +105,7 @@ protected:
         std::vector<std::uint8_t> got;
         QElapsedTimer clock;
         clock.start();
-        while (got.size() < count && clock.elapsed() < 3000) {
+        while (got.size() < count && clock.elapsed() < kLineWaitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             std::uint8_t b;
             while (read(board_, &b, 1) == 1) got.push_back(b);

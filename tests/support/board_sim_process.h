@@ -133,6 +133,8 @@ private:
         sim.terminate();
         sim.waitForFinished(3000);
     }
+
+public:
     // Whether a live program holds the lock QSerialPort takes on this device.
     static bool lockedElsewhere(const QString& device) {
         const QString path = serialLockFile(device);
@@ -145,8 +147,6 @@ private:
         }
         return lock.error() == QLockFile::LockFailedError;
     }
-
-public:
     // The lock file QSerialPort takes for this device: in the first lock folder it may use.
     static QString serialLockFile(const QString& device) {
         const QString name = "/LCK.." + QString(device).remove(0, 5).replace('/', '_');
