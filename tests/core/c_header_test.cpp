@@ -175,7 +175,8 @@ TEST_F(CHeaderCompiled, TheReadmePlayerBuildsForAvrAndCortexM0WithAFullStoreInFl
     } targets[] = {
         {"avr", TOLVANE_AVR_CC, " -mmcu=atmega328p -Os -std=c99 -Wall -Wextra -Werror", " T tolvane_image"},
         {"cortex-m0", TOLVANE_ARM_CC,
-         " -mcpu=cortex-m0 -mthumb -Os -std=c99 -Wall -Wextra -Werror --specs=nosys.specs",
+         // No C library: what is tried is the link itself, from main.
+         " -mcpu=cortex-m0 -mthumb -Os -std=c99 -Wall -Wextra -Werror -nostdlib -Wl,-e,main",
          " R tolvane_image"},
     };
     int built = 0;
