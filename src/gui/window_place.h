@@ -26,10 +26,8 @@ public:
     static bool onScreens(const QRect& place, const QList<QRect>& screens);
     static bool onScreens(QPoint topLeft, QSize size, const QList<QRect>& screens);
 
-    // The keys the program's windows keep their places under.
+    // The key the main window keeps its place under.
     static constexpr const char* kMainWindow = "MainWindow";
-    static constexpr const char* kBoardWindow = "BoardWindow";
-    static constexpr const char* kChartWindow = "ChartWindow";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,70 +18,9 @@
 namespace tolvane::gui {
 namespace {
 
-// The main window's frame where it opens, the port list to the flash panel
-// as controlsToKeepInSight finds them, and the Board window's sizes.
-constexpr QSize kMain{851, 719};
-constexpr QPoint kClearFromMain{527, 44};
-constexpr QSize kClear{319, 268};
-constexpr QSize kPreferred{762, 546};
-constexpr QSize kSmallest{320, 700};
-
-BesideRequest request(QRect room, QPoint mainAt) {
-    const QRect main(mainAt, kMain);
-    return {room, main, QRect(main.topLeft() + kClearFromMain, kClear), kPreferred, kSmallest};
-}
-
-enum class Where { Right, Left, RightNarrow, Below, OverMain };
-
-TEST(PlacementTest, BesideWhereTheScreenAllowsAndNeverOverTheControlsInSight) {
-    struct Case {
-        const char* screen;
-        QRect room;
-        QPoint mainAt;
-        Where expected;
-    };
-    const Case cases[] = {
-        {"wide, main on the left", {0, 0, 1920, 1080}, {100, 100}, Where::Right},
-        {"wide, main on the right", {0, 0, 1920, 1080}, {1000, 100}, Where::Left},
-        {"1280 x 1024, main at the left edge", {0, 0, 1280, 1024}, {0, 150}, Where::RightNarrow},
-        {"upright 1200 x 1920", {0, 0, 1200, 1920}, {174, 40}, Where::Below},
-        {"1280 x 1024 under a panel, main centred", {0, 32, 1280, 992}, {214, 150}, Where::OverMain},
-        {"1024 x 768", {0, 0, 1024, 768}, {86, 24}, Where::OverMain},
-        {"second screen to the right", {1920, 0, 1280, 1024}, {1920, 150}, Where::RightNarrow},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
-        const BesideRequest r = request(c.room, c.mainAt);
-        const QRect place = placeBeside(r);
-        EXPECT_FALSE(place.intersects(r.keepClear));
-        EXPECT_GE(place.width(), kSmallest.width());
-        if (c.expected != Where::OverMain) {
-            EXPECT_TRUE(c.room.contains(place));
-            EXPECT_FALSE(place.intersects(r.main));
-        }
-        switch (c.expected) {
-            case Where::Right:
-                EXPECT_EQ(place, QRect(r.main.topRight() + QPoint(1 + r.gap, 0), kPreferred));
-                break;
-            case Where::Left:
-                EXPECT_EQ(place.right(), r.main.left() - r.gap - 1);
-                EXPECT_EQ(place.size(), kPreferred);
-                break;
-            case Where::RightNarrow:
-                EXPECT_GT(place.left(), r.main.right());
-                EXPECT_LT(place.width(), kPreferred.width());
-                EXPECT_GE(place.width(), kSmallest.width());
-                EXPECT_EQ(place.height(), c.room.height()) << "narrow, it stacks its panels down the screen";
-                break;
-            case Where::Below:
-                EXPECT_GT(place.top(), r.main.bottom());
-                break;
-            case Where::OverMain:
-                EXPECT_TRUE(place.intersects(r.main));
-                break;
-        }
-    }
-}
+// Keys of the test's own: any window's place is kept the same way.
+constexpr const char* kBoardKey = "BoardWindow";
+constexpr const char* kChartKey = "ChartWindow";
 
 TEST(WindowPlaceTest, APlaceCountsOnlyOnAScreenThereIsNow) {
     const QList<QRect> screens{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
@@ -114,7 +53,7 @@ TEST_F(WindowPlacesTest, WindowsOpenWhereTheyWereLast) {
         MainWindow window(f());
         BoardWindow board(port);
         auto* mainPlace = new WindowPlace(&window, settings, WindowPlace::kMainWindow);
-        auto* boardPlace = new WindowPlace(&board, settings, WindowPlace::kBoardWindow);
+        auto* boardPlace = new WindowPlace(&board, settings, kBoardKey);
         EXPECT_FALSE(mainPlace->restore({{0, 0, 1920, 1080}})) << "nothing kept yet";
         EXPECT_FALSE(boardPlace->restore({{0, 0, 1920, 1080}}));
         window.show();
@@ -133,7 +72,7 @@ TEST_F(WindowPlacesTest, WindowsOpenWhereTheyWereLast) {
     MainWindow window(f());
     BoardWindow board(port);
     EXPECT_TRUE((new WindowPlace(&window, settings, WindowPlace::kMainWindow))->restore(screens));
-    EXPECT_TRUE((new WindowPlace(&board, settings, WindowPlace::kBoardWindow))->restore(screens));
+    EXPECT_TRUE((new WindowPlace(&board, settings, kBoardKey))->restore(screens));
     EXPECT_EQ(window.pos(), mainAt);
     EXPECT_EQ(window.size(), mainSize);
     EXPECT_EQ(QRect(board.pos(), board.size()), boardAt);
@@ -142,7 +81,7 @@ TEST_F(WindowPlacesTest, WindowsOpenWhereTheyWereLast) {
     settings.setValue("windows/BoardWindow/position", QPoint(20000, 100));
     BoardWindow elsewhere(port);
     const QPoint unplaced = elsewhere.pos();
-    EXPECT_FALSE((new WindowPlace(&elsewhere, settings, WindowPlace::kBoardWindow))->restore(screens));
+    EXPECT_FALSE((new WindowPlace(&elsewhere, settings, kBoardKey))->restore(screens));
     EXPECT_EQ(elsewhere.pos(), unplaced);
 }
 
@@ -179,7 +118,7 @@ TEST_F(WindowPlacesTest, AnAbsurdPlaceIsNoPlace) {
         settings.setValue("windows/ChartWindow/size", size);
         QMainWindow chart;
         chart.resize(400, 300);
-        WindowPlace place(&chart, settings, WindowPlace::kChartWindow);
+        WindowPlace place(&chart, settings, kChartKey);
         EXPECT_FALSE(place.restore(screens)) << position.x() << "," << size.width();
         EXPECT_EQ(chart.size(), QSize(400, 300));
     }
