@@ -56,6 +56,8 @@ QString angleText(double angle) {
 BoardView::BoardView(const sim::Board& board, QWidget* parent) : QWidget(parent), board_(board) {
     setAccessibleName(QStringLiteral("Servos"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Every pixel comes from the dials' picture, so nothing beneath needs painting as the horns move.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     shown_ = board_.positions();
     setAccessibleDescription(describe());
 }
@@ -213,12 +215,21 @@ void BoardView::paintDial(QPainter& painter, const QRectF& cell, int channel, do
         QFontMetrics(font).elidedText(channelText(channel), Qt::ElideRight, int(d.textBox.width())));
 }
 
-void BoardView::paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
-    const Dial d = dialIn(cell, fontPixels);
-    const double r = d.r;
-    painter.save();
-    painter.translate(d.centre);
-    painter.rotate(shownAngle(channel));
+namespace {
+
+// A curved shape as straight edges, so that drawing it needs no flattening of its arcs.
+QPainterPath flattened(const QPainterPath& path) {
+    QPainterPath flat;
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) flat.addPolygon(polygon);
+    flat.setFillRule(path.fillRule());
+    return flat;
+}
+
+}  // namespace
+
+const std::vector<BoardView::HornPiece>& BoardView::hornFor(double r) const {
+    if (r == hornRadius_) return horn_;
+    hornRadius_ = r;
     const double hub = r * 0.2;
     const double tip = r * 0.09;
     const double reach = r * 0.72;
@@ -229,16 +240,30 @@ void BoardView::paintHorn(QPainter& painter, const QRectF& cell, int channel, do
     horn.lineTo(hub, 0);
     horn.arcTo(QRectF(-hub, -hub, 2 * hub, 2 * hub), 0, -180);
     horn.closeSubpath();
-    painter.setPen(QPen(QColor(0x1d, 0x4f, 0x8c), 1.2));
-    painter.setBrush(QColor(0x2f, 0x6d, 0xb5));
-    painter.drawPath(horn);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xff, 0xff, 0xff, 0xd0));
-    for (double at : {0.4, 0.53, 0.66}) painter.drawEllipse(QPointF(0, -r * at), r * 0.03, r * 0.03);
-    painter.setBrush(QColor(0x24, 0x3a, 0x55));
-    painter.drawEllipse(QPointF(0, 0), hub * 0.55, hub * 0.55);
-    painter.setBrush(QColor(0xa0, 0xa8, 0xb2));
-    painter.drawEllipse(QPointF(0, 0), hub * 0.2, hub * 0.2);
+    const QPen edge(QColor(0x1d, 0x4f, 0x8c), 1.2);
+    QPainterPathStroker stroker(edge);
+    auto disc = [](QPointF centre, double radius) {
+        QPainterPath path;
+        path.addEllipse(centre, radius, radius);
+        return path;
+    };
+    // Each horn is drawn as it moves: its arcs are made straight edges once for the dial's size.
+    horn_.clear();
+    horn_.push_back({flattened(horn), QColor(0x2f, 0x6d, 0xb5)});
+    horn_.push_back({flattened(stroker.createStroke(horn)), edge.color()});
+    for (double at : {0.4, 0.53, 0.66})
+        horn_.push_back({flattened(disc(QPointF(0, -r * at), r * 0.03)), QColor(0xff, 0xff, 0xff, 0xd0)});
+    horn_.push_back({flattened(disc(QPointF(0, 0), hub * 0.55)), QColor(0x24, 0x3a, 0x55)});
+    horn_.push_back({flattened(disc(QPointF(0, 0), hub * 0.2)), QColor(0xa0, 0xa8, 0xb2)});
+    return horn_;
+}
+
+void BoardView::paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
+    const Dial d = dialIn(cell, fontPixels);
+    painter.save();
+    painter.translate(d.centre);
+    painter.rotate(shownAngle(channel));
+    for (const HornPiece& piece : hornFor(d.r)) painter.fillPath(piece.shape, piece.colour);
     painter.restore();
 
     QFont font = painter.font();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "model/constants.h"
 #include "robot/robot_profile.h"
@@ -52,12 +55,20 @@ private:
     void paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
     QRectF cellRect(const Grid& grid, int channel) const;
     QString describe() const;
+    struct HornPiece {
+        QPainterPath shape;
+        QColor colour;
+    };
+    // The horn's parts, bottom first, at the origin pointing up, for a dial of radius r.
+    const std::vector<HornPiece>& hornFor(double r) const;
 
     const sim::Board& board_;
     RobotProfile profile_;
     std::array<std::uint8_t, kChannels> shown_ = sim::kRestPositions;
     QPixmap background_;
     QFont backgroundFont_;
+    mutable std::vector<HornPiece> horn_;
+    mutable double hornRadius_ = -1;
 };
 
 }  // namespace tolvane::gui

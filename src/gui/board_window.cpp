@@ -47,6 +47,8 @@ public:
     using QLabel::QLabel;
 
     void setCount(const QString& number, const QString& count, const QColor& dim, const QColor& colour) {
+        // Refreshed with every frame the board takes; the flash changes far less often.
+        if (number == number_ && count == count_ && dim == dim_ && colour == colour_) return;
         number_ = number;
         count_ = count;
         dim_ = dim;
@@ -280,14 +282,15 @@ void BoardWindow::refreshFlash() {
                               : flash.playable(seq) ? palette().color(QPalette::WindowText)
                                                     : QColor(0xc0, 0x39, 0x2b);
         // Read with its count.
-        stepCells_[seq]->setAccessibleName(
+        const QString name =
             blank
                 ? QStringLiteral("Sequence %1: erased").arg(seq)
                 : QStringLiteral("Sequence %1: %2 %3%4")
                       .arg(seq)
                       .arg(steps)
                       .arg(steps == 1 ? QStringLiteral("step") : QStringLiteral("steps"))
-                      .arg(flash.playable(seq) || steps == 0 ? QString() : QStringLiteral(", not playable")));
+                      .arg(flash.playable(seq) || steps == 0 ? QString() : QStringLiteral(", not playable"));
+        if (stepCells_[seq]->accessibleName() != name) stepCells_[seq]->setAccessibleName(name);
         static_cast<StepCell*>(stepCells_[seq])
             ->setCount(QStringLiteral("%1:").arg(seq),
                        blank ? QStringLiteral("\u2013") : QString::number(steps), dim, colour);

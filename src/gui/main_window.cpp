@@ -361,6 +361,8 @@ void MainWindow::buildManualPanel(QWidget* client) {
         slider->setTickInterval(32);
         slider->setPageStep(16);
         slider->setAccessibleName(channel + "position");
+        // Drawn over its own background, so that a moving slider does not repaint the panel beneath it.
+        slider->setAutoFillBackground(true);
         bindSlider(slider, form_.CWSlide1[c], [this, c](int position) {
             return sliderToolTip(c, position, form_.robotProfile().channels[c]);
         });

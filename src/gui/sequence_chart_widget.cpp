@@ -24,7 +24,12 @@ SequenceChartWidget::SequenceChartWidget(SequenceChart& chart, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QString::fromUtf8(kChartTitle));
     frames_.setTimerType(Qt::PreciseTimer);
-    connect(&frames_, &QTimer::timeout, this, [this] { advancePlayhead(); });
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        // A step just begun has placed the playhead: steps shorter than a frame and a half are
+        // shown once each, as they begin, not again a few pixels on.
+        if (stepBegun_.isValid() && stepBegun_.elapsed() < frames_.interval() * 3 / 2) return;
+        advancePlayhead();
+    });
     followLater_.setSingleShot(true);
     followLater_.setInterval(0);
     connect(&followLater_, &QTimer::timeout, this, [this] { chart_.keepInView(chart_.selected()); });
@@ -50,6 +55,7 @@ void SequenceChartWidget::chartChanged(SequenceChart::Change change) {
             if (view_.zoom > 1) followLater_.start();
             // The playhead runs through the selected step.
             advancePlayhead();
+            if (chart_.playheadMoving()) stepBegun_.start();
             break;
         case SequenceChart::Change::Playback:
             updateAnimation();

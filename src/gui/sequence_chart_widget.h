@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -86,6 +87,7 @@ private:
     QTimer followLater_;
     std::optional<int> playheadX_;
     QTimer frames_;
+    QElapsedTimer stepBegun_;
 
     ChartDrag drag_;
     bool scrubbing_ = false;

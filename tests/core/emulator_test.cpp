@@ -240,10 +240,27 @@ TEST_F(EmulatorTest, WithoutAPortBothTogglesSayItOnceAndStayOff) {
     EXPECT_TRUE(f().CWButtonEmuPC.enabled());
 }
 
+TEST_F(EmulatorTest, AStepIsHandedAFewBytesAheadOfABusyLineAndASliderIsNot) {
+    makeList({20, 20}, {}, 0);
+    run("o");
+    linesShown();
+    // Every byte handed over stays on the line.
+    fakes.port.unsent = 2;
+    fakes.port.afterOutput = [this] { ++fakes.port.unsent; };
+    run("t");
+    EXPECT_EQ(fakes.port.written, (Bytes{8, 101, 9}));
+    fakes.port.written.clear();
+    fakes.port.unsent = 2;
+    f().CWSlide1[5].setValue(7);
+    EXPECT_TRUE(fakes.port.written.empty());
+    fakes.port.afterOutput = nullptr;
+}
+
 TEST_F(EmulatorTest, SwitchedOffWhileTheLineIsBusyThePoseStillWaitingIsNotSent) {
     makeList({20, 20}, {}, 0);
     run("o");
-    fakes.port.unsent = 2;
+    // Busier than a step's frames are handed ahead of the line.
+    fakes.port.unsent = 8;
     run("t");
     EXPECT_TRUE(fakes.port.written.empty());
     run("o");

@@ -8,9 +8,12 @@
 namespace tolvane {
 
 namespace {
+// What the line carries while a step's widgets are drawn (about 3.4 ms at 9600 bit/s): no newer
+// value comes before the next step, so handing these bytes early delays nothing.
+constexpr int kStepBytesAhead = 3;
 constexpr const char* kSliderCaptions[kChannels] = {"Ch0 ", "Ch1 ", "Ch2 ", "Ch3 ", "Ch4 ",   "Ch5 ",
                                                     "Ch6 ", "Ch7 ", "Ch8 ", "Ch9 ", "Ch 10 ", "Ch11 "};
-}
+}  // namespace
 
 Form1::Form1(Platform& platformServices) : platform_(platformServices) {
     for (int p = 1; p <= kCommPorts; ++p) ComboPort.addItem("Comm" + std::to_string(p), p);
@@ -169,6 +172,7 @@ void Form1::wireEvents() {
         // The step's frames go to the line before the widgets are drawn.
         HeldViews widgetsFollow;
         pcEmulator_.HiTimer1_Timer();
+        link_.handAhead(kStepBytesAhead);
     };
     CommandContinue.onClick = [this] { pcEmulator_.CommandContinue_Click(); };
     CommandRepeat.onClick = [this] { pcEmulator_.CommandRepeat_Click(); };

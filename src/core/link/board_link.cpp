@@ -45,14 +45,14 @@ void BoardLink::sendTransferByte(std::uint8_t byte) {
     if (port_.portOpen()) sendByte(byte);
 }
 
-void BoardLink::handOver() {
+void BoardLink::handOver(int ahead) {
     if (!port_.portOpen()) {
         // Nothing waits for a line that has gone.
         waiting_.clear();
         return;
     }
     // A byte at a time, so that a value not yet handed over can still be replaced.
-    while (!waiting_.empty() && port_.outBufferCount() <= SerialPort::kLineReadyBytes) {
+    while (!waiting_.empty() && port_.outBufferCount() <= ahead) {
         Frame& f = waiting_.front();
         sendByte(f.bytes[f.sent++]);
         if (f.sent == f.size) waiting_.pop_front();

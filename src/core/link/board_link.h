@@ -37,6 +37,10 @@ public:
     // (PC control off, the end of the emulator, the goodbye) is the board's
     // next word, so the robot stops where it is.
     void discardPositions();
+    // Hands up to `bytes` more than the line needs now: called right after
+    // the emulator's step has queued its frames, whose values are the newest
+    // until the next step, so the line stays busy while the window is drawn.
+    void handAhead(int bytes) { handOver(SerialPort::kLineReadyBytes + bytes); }
     // Hands every waiting frame to the port now, as at the end of the program,
     // when nothing will wait for the line any more.
     void flush() { handOverAll(); }
@@ -60,8 +64,8 @@ private:
         int channel = -1;
     };
 
-    // Hands waiting frames over while the line can take them.
-    void handOver();
+    // Hands waiting frames over while no more than `ahead` bytes are still to go out.
+    void handOver(int ahead = SerialPort::kLineReadyBytes);
     void handOverAll();
     void sendByte(std::uint8_t byte);
 
