@@ -121,6 +121,14 @@ BoardWindow::BoardWindow(SimulatedPort& port, QWidget* parent) : QMainWindow(par
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &BoardWindow::refresh);
+    framesTimer_.setSingleShot(true);
+    framesTimer_.setInterval(kFramesRefreshMs);
+    connect(&framesTimer_, &QTimer::timeout, this, [this] {
+        if (!framesPending_) return;
+        framesPending_ = false;
+        refreshFrames();
+        framesTimer_.start();
+    });
     connect(&port_, &SimulatedPort::boardChanged, this, &BoardWindow::boardChanged);
     // Showing it shows the board as it is then.
     resize(kPreferredSize);
@@ -236,6 +244,7 @@ void BoardWindow::showEvent(QShowEvent* event) {
 
 void BoardWindow::hideEvent(QHideEvent* event) {
     refreshTimer_.stop();
+    framesTimer_.stop();
     QMainWindow::hideEvent(event);
 }
 
@@ -260,7 +269,12 @@ void BoardWindow::refresh() {
     }
     // A board that vanished by itself does not come back.
     unplugged_->setEnabled(!board.vanished());
-    refreshFrames();
+    if (framesTimer_.isActive()) {
+        framesPending_ = true;
+    } else {
+        refreshFrames();
+        framesTimer_.start();
+    }
 }
 
 void BoardWindow::refreshFlash() {

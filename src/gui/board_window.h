@@ -44,6 +44,9 @@ public:
 
     // Changes are shown at most this often, and not at all while hidden.
     static constexpr int kRefreshMs = 30;
+    // The frames list moves at most this often: a log scrolling faster is not read, and
+    // redrawing its lines costs more than the dials.
+    static constexpr int kFramesRefreshMs = 100;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +79,8 @@ private:
     QListWidget* frames_ = nullptr;
     std::uint64_t framesShown_ = 0;
     QTimer refreshTimer_;
+    QTimer framesTimer_;
+    bool framesPending_ = false;
 };
 
 }  // namespace tolvane::gui
