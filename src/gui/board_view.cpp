@@ -118,7 +118,33 @@ void BoardView::paintEvent(QPaintEvent* event) {
         background_.fill(palette().color(backgroundRole()));
         QPainter dials(&background_);
         dials.setRenderHint(QPainter::Antialiasing);
-        for (int ch = 0; ch < kChannels; ++ch) paintDial(dials, cellRect(grid, ch), ch, fontPixels);
+        // The cards differ only in their captions and the robot's limits: one without limits is
+        // drawn once and copied to the others.
+        QPixmap plain;
+        QPointF plainAt;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const QRectF cell = cellRect(grid, ch);
+            const ChannelProfile& limits = profile_.channels[ch];
+            if (limits.min > 0 || limits.max < kMaxPosition) {
+                paintCard(dials, cell, ch, fontPixels);
+            } else {
+                if (plain.isNull()) {
+                    // A pixel of the background around the card, for its antialiased edge.
+                    plainAt = QPointF(cell.left() - std::floor(cell.left()) + 1,
+                                      cell.top() - std::floor(cell.top()) + 1);
+                    plain = QPixmap((cell.size() + QSizeF(3, 3)).toSize() * dpr);
+                    plain.setDevicePixelRatio(dpr);
+                    plain.fill(palette().color(backgroundRole()));
+                    QPainter card(&plain);
+                    card.setRenderHint(QPainter::Antialiasing);
+                    paintCard(card, QRectF(plainAt, cell.size()), ch, fontPixels);
+                }
+                dials.drawPixmap(
+                    QPointF(std::round(cell.left() - plainAt.x()), std::round(cell.top() - plainAt.y())),
+                    plain);
+            }
+            paintCaption(dials, cell, ch, fontPixels);
+        }
     }
     QPainter painter(this);
     // In bands low enough for Qt to copy on this thread: taller ones it spreads over its thread pool,
@@ -158,7 +184,7 @@ const QColor kText(0x20, 0x20, 0x20);
 
 }  // namespace
 
-void BoardView::paintDial(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
+void BoardView::paintCard(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
     painter.setPen(QPen(QColor(0xd4, 0xd4, 0xd4), 1));
     painter.setBrush(QColor(0xfb, 0xfb, 0xfb));
     painter.drawRoundedRect(cell, 6, 6);
@@ -203,7 +229,10 @@ void BoardView::paintDial(QPainter& painter, const QRectF& cell, int channel, do
         painter.drawLine(polar(r * (middle ? 0.74 : 0.8), a), polar(r * 0.95, a));
     }
     painter.restore();
+}
 
+void BoardView::paintCaption(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
+    const Dial d = dialIn(cell, fontPixels);
     QFont font = painter.font();
     font.setPixelSize(int(fontPixels));
     font.setBold(true);

@@ -51,7 +51,8 @@ protected:
 
 private:
     // What stays while the horn moves (card, dial, sweep, ticks, caption), and what moves.
-    void paintDial(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    void paintCard(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    void paintCaption(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
     void paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
     QRectF cellRect(const Grid& grid, int channel) const;
     QString describe() const;

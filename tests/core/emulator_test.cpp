@@ -240,27 +240,38 @@ TEST_F(EmulatorTest, WithoutAPortBothTogglesSayItOnceAndStayOff) {
     EXPECT_TRUE(f().CWButtonEmuPC.enabled());
 }
 
-TEST_F(EmulatorTest, AStepIsHandedAFewBytesAheadOfABusyLineAndASliderIsNot) {
-    makeList({20, 20}, {}, 0);
-    run("o");
-    linesShown();
-    // Every byte handed over stays on the line.
-    fakes.port.unsent = 2;
-    fakes.port.afterOutput = [this] { ++fakes.port.unsent; };
-    run("t");
-    EXPECT_EQ(fakes.port.written, (Bytes{8, 101, 9}));
-    fakes.port.written.clear();
-    fakes.port.unsent = 2;
-    f().CWSlide1[5].setValue(7);
-    EXPECT_TRUE(fakes.port.written.empty());
-    fakes.port.afterOutput = nullptr;
+TEST_F(EmulatorTest, AStepIsHandedToABusyLineAsFarAsItsHoldReachesAndASliderIsNot) {
+    struct Case {
+        int holdMs;
+        std::size_t handed;
+    };
+    // Two bytes on the line already; a byte handed may begin within the hold
+    // (20 ms carry 17 bytes), or the whole pose goes.
+    for (const Case& c : {Case{20, 15}, Case{200, 24}}) {
+        restart();
+        makeList({20, c.holdMs}, {}, 0);
+        run("o");
+        linesShown();
+        // Every byte handed over stays on the line.
+        fakes.port.unsent = 2;
+        fakes.port.afterOutput = [this] { ++fakes.port.unsent; };
+        run("t");
+        EXPECT_EQ(fakes.port.written.size(), c.handed) << c.holdMs;
+        EXPECT_EQ(fakes.port.written[0], 8);
+        EXPECT_EQ(fakes.port.written[1], 101);
+        fakes.port.written.clear();
+        fakes.port.unsent = 2;
+        f().CWSlide1[5].setValue(7);
+        EXPECT_TRUE(fakes.port.written.empty()) << c.holdMs;
+        fakes.port.afterOutput = nullptr;
+    }
 }
 
 TEST_F(EmulatorTest, SwitchedOffWhileTheLineIsBusyThePoseStillWaitingIsNotSent) {
     makeList({20, 20}, {}, 0);
     run("o");
-    // Busier than a step's frames are handed ahead of the line.
-    fakes.port.unsent = 8;
+    // Busy for longer than the step's hold.
+    fakes.port.unsent = 40;
     run("t");
     EXPECT_TRUE(fakes.port.written.empty());
     run("o");

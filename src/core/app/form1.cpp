@@ -1,16 +1,25 @@
 #include "app/form1.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
+#include "link/board_protocol.h"
 #include "link/flash_verify.h"
 #include "model/step_line.h"
 
 namespace tolvane {
 
 namespace {
-// What the line carries while a step's widgets are drawn (about 3.4 ms at 9600 bit/s): no newer
-// value comes before the next step, so handing these bytes early delays nothing.
-constexpr int kStepBytesAhead = 3;
+// How many bytes more than it needs now the line may be handed as a step of
+// the PC emulator begins: no newer value comes before the next step, so every
+// byte that begins on the line within the step's hold goes with the values it
+// would have had anyway, and the window's drawing meanwhile leaves the line no
+// gap. Two bytes short of the hold, for the byte on the line and the timer's jitter.
+int bytesWithin(std::int32_t holdMs) {
+    const auto hold = std::chrono::milliseconds(holdMs);
+    return std::max<int>(0, static_cast<int>(hold / board::kByteTime) - 2);
+}
 constexpr const char* kSliderCaptions[kChannels] = {"Ch0 ", "Ch1 ", "Ch2 ", "Ch3 ", "Ch4 ",   "Ch5 ",
                                                     "Ch6 ", "Ch7 ", "Ch8 ", "Ch9 ", "Ch 10 ", "Ch11 "};
 }  // namespace
@@ -172,7 +181,7 @@ void Form1::wireEvents() {
         // The step's frames go to the line before the widgets are drawn.
         HeldViews widgetsFollow;
         pcEmulator_.HiTimer1_Timer();
-        link_.handAhead(kStepBytesAhead);
+        if (platform_.timer.running()) link_.handAhead(bytesWithin(platform_.timer.interval()));
     };
     CommandContinue.onClick = [this] { pcEmulator_.CommandContinue_Click(); };
     CommandRepeat.onClick = [this] { pcEmulator_.CommandRepeat_Click(); };

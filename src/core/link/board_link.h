@@ -37,8 +37,8 @@ public:
     // (PC control off, the end of the emulator, the goodbye) is the board's
     // next word, so the robot stops where it is.
     void discardPositions();
-    // Hands up to `bytes` more than the line needs now: called right after
-    // the emulator's step has queued its frames, whose values are the newest
+    // Hands up to `bytes` more than the line needs now: called as the
+    // emulator's step has queued its frames, whose values are the newest
     // until the next step, so the line stays busy while the window is drawn.
     void handAhead(int bytes) { handOver(SerialPort::kLineReadyBytes + bytes); }
     // Hands every waiting frame to the port now, as at the end of the program,
