@@ -179,7 +179,9 @@ void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     port_.flush();
     const auto now = std::chrono::steady_clock::now();
     lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime() * static_cast<long>(bytes.size());
-    armLineReady();
+    // A wake-up already set comes earlier and is set again then: bytes handed in a row cost no
+    // system call each for it.
+    if (!lineReady_.armed()) armLineReady();
 }
 
 void QtSerialPort::armLineReady() { lineReady_.wakeAt(lineFreeAt_ - kLineReadyAhead); }

@@ -112,7 +112,9 @@ void SimulatedPort::output(const std::vector<std::uint8_t>& bytes) {
     const std::uint64_t before = board_.changeCount();
     const sim::TimePoint now = sim::Clock::now();
     for (std::uint8_t b : bytes) board_.receive(b, now);
-    if (board_.inputDoneAt() > now) lineReady_.wakeAt(board_.inputDoneAt() - kLineReadyAhead);
+    // One set earlier comes first and is set again then.
+    if (board_.inputDoneAt() > now && !lineReady_.armed())
+        lineReady_.wakeAt(board_.inputDoneAt() - kLineReadyAhead);
     // Answers come from the event loop, never from inside the sender's call.
     settle(before);
 }
