@@ -175,9 +175,11 @@ void QtSerialPort::setRThreshold(int bytes) {
 void QtSerialPort::output(const std::vector<std::uint8_t>& bytes) {
     if (!port_.isOpen()) return;
     port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    // Now, not at the event loop's next turn, after whatever the handler still does.
-    port_.flush();
     const auto now = std::chrono::steady_clock::now();
+    // To an idle line now, not at the event loop's next turn, after whatever the handler still does.
+    // Behind a byte still on its way they may wait for that turn, so that bytes handed in a row go
+    // in one system call.
+    if (lineFreeAt_ <= now + byteTime()) port_.flush();
     lineFreeAt_ = std::max(now, lineFreeAt_) + byteTime() * static_cast<long>(bytes.size());
     // A wake-up already set comes earlier and is set again then: bytes handed in a row cost no
     // system call each for it.
