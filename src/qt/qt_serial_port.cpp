@@ -80,6 +80,9 @@ void QtSerialPort::setSettings(const std::string& settings) {
 void QtSerialPort::setPortOpen(bool open) {
     if (open == port_.isOpen()) return;
     if (!open) {
+        // What waits for the event loop's turn (the frames that end the session among it) goes to
+        // the driver first, which sends it on after the close.
+        port_.flush();
         port_.close();
         return;
     }

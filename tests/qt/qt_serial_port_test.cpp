@@ -136,6 +136,15 @@ TEST_F(QtSerialPortTest, BytesGoOutInOrder) {
     EXPECT_EQ(boardReceives(5), (std::vector<std::uint8_t>{8, 200, 43, 255, 0}));
 }
 
+// Those behind the first wait for the event loop, so closing the port at once
+// (PC control's last frame, then another port chosen) must not drop them.
+TEST_F(QtSerialPortTest, BytesHandedInARowReachTheBoardThoughThePortClosesAtOnce) {
+    openPort();
+    for (std::uint8_t b : {8, 200, 43, 0}) port_.output({b});
+    port_.setPortOpen(false);
+    EXPECT_EQ(boardReceives(4), (std::vector<std::uint8_t>{8, 200, 43, 0}));
+}
+
 // What is queued when the port goes (the program ends) still reaches the board,
 // but a line that takes nothing holds the ending up only for a moment.
 TEST_F(QtSerialPortTest, QueuedBytesGoOutBeforeThePortGoesWithinABound) {
