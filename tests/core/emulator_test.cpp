@@ -256,7 +256,7 @@ TEST_F(EmulatorTest, AStepIsHandedToABusyLineAsFarAsItsHoldReachesAndASliderIsNo
         fakes.port.unsent = 2;
         fakes.port.afterOutput = [this] { ++fakes.port.unsent; };
         run("t");
-        EXPECT_EQ(fakes.port.written.size(), c.handed) << c.holdMs;
+        ASSERT_EQ(fakes.port.written.size(), c.handed) << c.holdMs;
         EXPECT_EQ(fakes.port.written[0], 8);
         EXPECT_EQ(fakes.port.written[1], 101);
         fakes.port.written.clear();
