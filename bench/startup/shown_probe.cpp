@@ -17,8 +17,9 @@
 // windows (TOLVANE_SHOWN_WINDOWS, 1 unless set) and docks (TOLVANE_SHOWN_DOCKS,
 // 0 unless set) have been painted for the first time, writes the monotonic
 // clock, the peak resident memory and the number of threads to the descriptor
-// named in TOLVANE_SHOWN_FD and ends the process at once, so a run measures
-// start-up alone and the program itself needs no hook.
+// named in TOLVANE_SHOWN_FD, with the size of the largest window, and ends the
+// process at once, so a run measures start-up alone and the program itself
+// needs no hook.
 class ShownProbe : public QObject {
 public:
     using QObject::QObject;
@@ -48,7 +49,12 @@ private:
         if (windows_.size() >= wanted("TOLVANE_SHOWN_WINDOWS", 1) &&
             docks_.size() >= wanted("TOLVANE_SHOWN_DOCKS", 0)) {
             reported_ = true;
-            report();
+            QSize largest;
+            for (QObject* o : std::as_const(windows_)) {
+                const QSize size = static_cast<QWidget*>(o)->size();
+                if (size.width() * size.height() > largest.width() * largest.height()) largest = size;
+            }
+            report(largest);
         }
     }
 
@@ -66,15 +72,15 @@ private:
         return -1;
     }
 
-    static void report() {
+    static void report(QSize window) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const char* fdText = std::getenv("TOLVANE_SHOWN_FD");
         const int fd = fdText ? std::atoi(fdText) : 2;
         char line[128];
-        const int n =
-            std::snprintf(line, sizeof line, "%lld %ld %ld %ld\n", static_cast<long long>(now.tv_sec),
-                          static_cast<long>(now.tv_nsec), status("VmHWM:"), status("Threads:"));
+        const int n = std::snprintf(line, sizeof line, "%lld %ld %ld %ld %d %d\n",
+                                    static_cast<long long>(now.tv_sec), static_cast<long>(now.tv_nsec),
+                                    status("VmHWM:"), status("Threads:"), window.width(), window.height());
         if (n > 0 && write(fd, line, static_cast<size_t>(n)) < 0) _exit(3);
         _exit(0);
     }

@@ -18,7 +18,8 @@
 
 extern char** environ;
 
-// Starts the program and a bare Qt window of the same size in turn, each until
+// Starts the program and a bare Qt window of the same size in turn (the size
+// the program's largest window had in a first run), each until
 // it has painted every window and dock it opens at start (the probe plugin
 // says when: the bare window's one window, the program's --windows and
 // --docks), and prints the medians and their ratios: the time from the spawn,
@@ -39,6 +40,8 @@ struct Run {
     double cpuMs = 0;
     long peakKiB = 0;
     long threads = 0;
+    int width = 0;
+    int height = 0;
 };
 
 // What the program is waited for, and what it starts with.
@@ -116,7 +119,8 @@ std::optional<Run> startOnce(const Target& target, const std::string& configHome
     long long sec = 0;
     long nsec = 0;
     Run run;
-    if (std::sscanf(text.c_str(), "%lld %ld %ld %ld", &sec, &nsec, &run.peakKiB, &run.threads) != 4) {
+    if (std::sscanf(text.c_str(), "%lld %ld %ld %ld %d %d", &sec, &nsec, &run.peakKiB, &run.threads,
+                    &run.width, &run.height) != 6) {
         std::fprintf(stderr, "%s showed no window\n", argv[0]);
         return std::nullopt;
     }
@@ -166,10 +170,13 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/tolvane-startup-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const std::string configHome = pattern;
+    // One of each first, so both find the libraries and fonts in the page cache; the
+    // program's tells the size the bare window is given.
+    const auto first = startOnce(program, configHome);
+    if (!first) return 1;
     Target bare;
-    bare.command = {TOLVANE_BARE_WINDOW};
-    // One of each first, so both find the libraries and fonts in the page cache.
-    if (!startOnce(bare, configHome) || !startOnce(program, configHome)) return 1;
+    bare.command = {TOLVANE_BARE_WINDOW, std::to_string(first->width) + "x" + std::to_string(first->height)};
+    if (!startOnce(bare, configHome)) return 1;
     std::vector<double> bareMs, programMs, bareCpu, programCpu;
     std::vector<long> bareKiB, programKiB, bareThreads, programThreads;
     for (int i = 0; i < runs; ++i) {
@@ -197,8 +204,8 @@ int main(int argc, char** argv) {
     std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) ratios.push_back(programMs[i] / bareMs[i]);
     const auto [low, high] = spread(ratios);
-    std::printf("start-up, median of %d runs, until %d window(s) and %d dock(s) are painted\n", runs,
-                program.windows, program.docks);
+    std::printf("start-up, median of %d runs, until %d window(s) and %d dock(s) are painted, %s\n", runs,
+                program.windows, program.docks, bare.command[1].c_str());
     std::printf("                  %10s  %10s  %12s  %7s\n", "wall", "cpu", "peak memory", "threads");
     std::printf("  bare Qt window  %7.1f ms  %7.1f ms  %8ld KiB  %7ld\n", bm, bc, bk, bt);
     std::printf("  %-14s  %7.1f ms  %7.1f ms  %8ld KiB  %7ld\n",

@@ -73,6 +73,11 @@ QAction* itemOf(QMenu* menu, const std::string& caption) {
 
 // Help, the version and bad arguments are answered before a display is needed.
 std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
+    // Told apart without an application, which only the help text needs: a start that shows the
+    // window does not make one twice.
+    const tolvane::gui::CommandLine first =
+        tolvane::gui::CommandLine::parse(tolvane::gui::nameArguments(argc, argv));
+    if (!first.exitCode || *first.exitCode == tolvane::gui::CommandLine::kUsageError) return std::nullopt;
     QCoreApplication core(argc, argv);
     const tolvane::gui::CommandLine options = tolvane::gui::CommandLine::parse(QCoreApplication::arguments());
     if (!options.exitCode || *options.exitCode == tolvane::gui::CommandLine::kUsageError) return std::nullopt;

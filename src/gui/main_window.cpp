@@ -350,9 +350,8 @@ void MainWindow::buildManualPanel(QWidget* client) {
         name->setObjectName(indexedName("ChannelName", c));
         name->setAccessibleName(channel + "name");
         name->setAlignment(Qt::AlignCenter);
-        QFont nameFont = small;
-        nameFont.setPointSizeF(small.pointSizeF() * 0.9);
-        name->setFont(nameFont);
+        // The angle boxes' size: a font of its own would be one more to load at start.
+        name->setFont(angleFont);
 
         auto* slider = new QSlider(Qt::Vertical, man);
         slider->setObjectName(indexedName("CWSlide1", c));

@@ -275,6 +275,16 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                   focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Window).darker(140));
         return;
     }
+    // Fusion draws these as lines, which Qt spreads over its thread pool as soon as a tool bar shows.
+    if (element == PE_IndicatorToolBarSeparator) {
+        const QRect& r = option->rect;
+        const QColor line = option->palette.color(QPalette::Window).darker(125);
+        if (option->state & State_Horizontal)
+            painter->fillRect(QRect(r.center().x(), r.top() + 2, 1, r.height() - 4), line);
+        else
+            painter->fillRect(QRect(r.left() + 2, r.center().y(), r.width() - 4, 1), line);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
@@ -295,6 +305,17 @@ void PlainShapesStyle::drawControl(ControlElement element, const QStyleOption* o
         QRect filled(inside.topLeft(), QSize(width, inside.height()));
         if (bar->invertedAppearance) filled.moveRight(inside.right());
         if (width > 0) painter->fillRect(filled, bar->palette.color(QPalette::Highlight));
+        return;
+    }
+    if (element == CE_ToolBar) {
+        // The window's colour with a shadow line where it meets what it sits on.
+        const QRect& r = option->rect;
+        painter->fillRect(r, option->palette.color(QPalette::Window));
+        const QColor shadow = option->palette.color(QPalette::Window).darker(115);
+        if (option->state & State_Horizontal)
+            painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), shadow);
+        else
+            painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), shadow);
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);

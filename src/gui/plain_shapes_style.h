@@ -4,13 +4,11 @@
 
 namespace tolvane::gui {
 
-// The application's style, but sliders, scroll bars, group box frames and
-// progress bars drawn as plain rectangles. Qt spreads every antialiased fill of more than about a hundred
-// rows over its thread pool; the tall rounded shapes of Fusion's sliders and
-// frames took ten times as long that way as one thread needs, most of the
-// window's first painting.
-// Fills a rectangle in bands low enough to stay on the painting thread.
-void fillInBands(QPainter& painter, const QRect& rect, const QColor& colour);
+// The application's style, but sliders, scroll bars, group box frames, tool
+// bars and progress bars drawn as plain rectangles. Qt spreads every
+// antialiased fill of more than about a hundred rows over its thread pool; the
+// tall rounded shapes of Fusion's sliders and frames took ten times as long
+// that way as one thread needs, most of the window's first painting.
 
 class PlainShapesStyle : public QProxyStyle {
 public:
@@ -20,7 +18,7 @@ public:
                             const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
-    // Progress bars too: Fusion's stripes are drawn as antialiased lines.
+    // Progress bars and tool bars too: Fusion draws their stripes and edges as lines.
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;
     // A dock's float and close buttons are drawn as plain lines: the base
