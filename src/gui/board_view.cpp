@@ -235,7 +235,6 @@ void BoardView::paintCaption(QPainter& painter, const QRectF& cell, int channel,
     const Dial d = dialIn(cell, fontPixels);
     QFont font = painter.font();
     font.setPixelSize(int(fontPixels));
-    font.setBold(true);
     painter.setFont(font);
     painter.setPen(kText);
     painter.drawText(

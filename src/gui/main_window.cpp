@@ -113,13 +113,41 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent), form
 }
 
 void MainWindow::buildChartDock() {
-    chart_ = new SequenceChartWindow(form_.chart(), this);
-    chartDock_ = new QDockWidget(chart_->windowTitle(), this);
+    chartDock_ = new QDockWidget(qs(form_.chart().window.caption()), this);
     chartDock_->setObjectName(QStringLiteral("SequenceChartDock"));
-    chart_->dockIn(chartDock_);
+    // Holds the place until the chart is made: an empty dock would not open as the docks were left.
+    chartDock_->setWidget(new QWidget(chartDock_));
     addDockWidget(Qt::BottomDockWidgetArea, chartDock_);
     chartDock_->hide();
     chartDock_->installEventFilter(this);
+    // The chart is made when it first opens, from its menu item or as the docks were left: most
+    // starts never show it. Made, it follows the model itself.
+    form_.chart().window.setViewUpdate([this] {
+        // Made, the chart replaces this function while it runs: nothing of it is used after.
+        if (form_.chart().window.visible()) openChart();
+    });
+}
+
+void MainWindow::openChart() {
+    chartWindow();
+    chartDock_->show();
+}
+
+MainWindow::~MainWindow() {
+    // Made, the chart lets go of the model itself.
+    if (!chart_) form_.chart().window.setViewUpdate(nullptr);
+}
+
+SequenceChartWindow* MainWindow::chartWindow() {
+    if (chart_) return chart_;
+    chart_ = new SequenceChartWindow(form_.chart(), this);
+    QWidget* place = chartDock_->widget();
+    chart_->dockIn(chartDock_);
+    chartDock_->setWidget(chart_);
+    delete place;
+    giveToolTips(chart_);
+    PlainShapesStyle::applyTo(chart_);
+    return chart_;
 }
 
 QDockWidget* MainWindow::dockBoard(QWidget* board, QSize preferred, QSize smallest) {
@@ -231,10 +259,16 @@ void MainWindow::makeRoomForChart() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ && event->type() == QEvent::Resize)
-        growStepEditing(client_->size());
-    else if (watched == chartDock_ && event->type() == QEvent::Show && isVisible())
-        makeRoomForChart();
+    if (watched == client_ && event->type() == QEvent::Resize) growStepEditing(client_->size());
+    if (watched == chartDock_ && event->type() == QEvent::Show) {
+        if (!chart_) {
+            // Shown before the chart was made (the docks as they were left): the chart hears that
+            // it is open, so that, made, it does not close the dock again, and takes the place.
+            form_.chart().window.setVisible(true);
+            chartWindow();
+        }
+        if (isVisible()) makeRoomForChart();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -319,15 +353,12 @@ void MainWindow::buildManualPanel(QWidget* client) {
     man->setAccessibleName(QStringLiteral("Manual control"));
     button(man, form_.CommandMoreSeq, "CommandMoreSeq", 10, 14, 32, 26);
     button(man, form_.CommandLessSeq, "CommandLessSeq", 46, 14, 32, 26);
-    QLabel* seq = label(man, form_.LabelSeq, "LabelSeq", 96, 14, 150, 26);
-    QLabel* step = label(man, form_.LabelStep, "LabelStep", 262, 14, 150, 26);
+    // In the window's own font: a bold one would be one more face to read and draw at start.
+    label(man, form_.LabelSeq, "LabelSeq", 96, 14, 150, 26);
+    label(man, form_.LabelStep, "LabelStep", 262, 14, 150, 26);
     QLabel* robot = label(man, form_.LabelRobot, "LabelRobot", 412, 14, 98, 26);
     robot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     robot->setAccessibleName(QStringLiteral("Robot profile"));
-    QFont strong = seq->font();
-    strong.setBold(true);
-    seq->setFont(strong);
-    step->setFont(strong);
 
     constexpr int kColumn = 42;
     constexpr int kLeft = 6;

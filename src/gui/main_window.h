@@ -22,12 +22,14 @@ class SequenceChartWindow;
 class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(Form1& form, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Docks `board` as "Board", shown; its content scrolls when the dock is small.
     QDockWidget* dockBoard(QWidget* board, QSize preferred, QSize smallest);
     QDockWidget* chartDock() const { return chartDock_; }
     QDockWidget* boardDock() const { return boardDock_; }
-    SequenceChartWindow* chartWindow() const { return chart_; }
+    // "Sequence Chart", made now if it has not been opened yet.
+    SequenceChartWindow* chartWindow();
     QScrollArea* clientScroll() const { return scroll_; }
 
     // Sizes and places the window, and arranges its docks, for a screen whose
@@ -62,6 +64,7 @@ private:
     void buildRightColumn(QWidget* client);
     void buildStepEditing(QWidget* client);
     void buildChartDock();
+    void openChart();
     void buildKeys();
     void growStepEditing(QSize client);
     void makeRoomForChart();

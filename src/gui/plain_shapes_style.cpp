@@ -275,6 +275,22 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                   focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Window).darker(140));
         return;
     }
+    // Some twenty buttons show at start: square ones, not Fusion's antialiased rounded ones.
+    if (element == PE_PanelButtonCommand) {
+        const QPalette& pal = option->palette;
+        const bool enabled = option->state & State_Enabled;
+        const bool down = option->state & (State_Sunken | State_On);
+        QColor face = pal.color(QPalette::Button);
+        if (down)
+            face = face.darker(115);
+        else if (enabled && option->state & State_MouseOver)
+            face = face.lighter(104);
+        painter->fillRect(option->rect.adjusted(1, 1, -1, -1), face);
+        const QColor outline = pal.color(QPalette::Window).darker(enabled ? 150 : 125);
+        frameRect(painter, option->rect,
+                  option->state & State_HasFocus ? pal.color(QPalette::Highlight) : outline);
+        return;
+    }
     // Fusion draws these as lines, which Qt spreads over its thread pool as soon as a tool bar shows.
     if (element == PE_IndicatorToolBarSeparator) {
         const QRect& r = option->rect;

@@ -192,9 +192,6 @@ QWidget* SequenceChartWindow::buildHeader(QWidget* client) {
     row->setSpacing(18);
     sequence_ = new QLabel(header);
     sequence_->setObjectName(QStringLiteral("ChartSequence"));
-    QFont strong = sequence_->font();
-    strong.setBold(true);
-    sequence_->setFont(strong);
     steps_ = new QLabel(header);
     steps_->setObjectName(QStringLiteral("ChartSteps"));
     length_ = new QLabel(header);

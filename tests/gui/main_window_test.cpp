@@ -202,6 +202,23 @@ TEST_F(MainWindowTest, TabPassesTheAngleBoxes) {
     EXPECT_FALSE(stops.contains("ClientScroll")) << "the scrolled client is no stop of its own";
 }
 
+TEST_F(MainWindowTest, TheChartIsMadeWhenItFirstOpensAndOpensAtOnce) {
+    window.show();
+    EXPECT_EQ(window.findChild<gui::SequenceChartWindow*>(), nullptr) << "made at start";
+    f().SeqChart.click();
+    auto* chart = window.findChild<gui::SequenceChartWindow*>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(window.chartDock()->widget(), chart);
+    EXPECT_TRUE(window.chartDock()->isVisible());
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(chart->findChild<QLabel*>("ChartSequence")->toolTip().isEmpty()) << "its tips";
+    window.chartDock()->close();
+    EXPECT_FALSE(f().chart().window.visible());
+    f().SeqChart.click();
+    EXPECT_EQ(window.findChild<gui::SequenceChartWindow*>(), chart) << "made once";
+    EXPECT_TRUE(chart->isVisible());
+}
+
 TEST_F(MainWindowTest, UndoAndRedoWorkFromEveryDockDockedOrFloating) {
     window.show();
     window.activateWindow();

@@ -99,8 +99,7 @@ protected:
 
     double now = 1000;
     gui::MainWindow window{f()};
-    gui::SequenceChartWindow* chartWindow =
-        window.findChild<gui::SequenceChartWindow*>("SequenceChartWindow");
+    gui::SequenceChartWindow* chartWindow = window.chartWindow();
     gui::SequenceChartWidget* plot = chartWindow->plot();
 };
 
