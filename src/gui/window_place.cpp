@@ -1,5 +1,6 @@
 #include "gui/window_place.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,6 +24,20 @@ QString sizeKey(const QString& key) { return QStringLiteral("windows/%1/size").a
 WindowPlace::WindowPlace(QWidget* window, QSettings& settings, const QString& key)
     : QObject(window), window_(window), settings_(settings), key_(key) {
     window_->installEventFilter(this);
+    // Kept once the window has come to rest: a drag moves it many times, and showing it moves it
+    // before its first paint, which is no time for writing the settings file.
+    keepLater_.setSingleShot(true);
+    keepLater_.setInterval(kKeepAfterMs);
+    connect(&keepLater_, &QTimer::timeout, this, &WindowPlace::keep);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &WindowPlace::keepNow);
+}
+
+WindowPlace::~WindowPlace() { keepNow(); }
+
+void WindowPlace::keepNow() {
+    if (!keepLater_.isActive()) return;
+    keepLater_.stop();
+    keep();
 }
 
 bool WindowPlace::onScreens(const QRect& place, const QList<QRect>& screens) {
@@ -80,7 +95,7 @@ void WindowPlace::keep() {
 bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         window_->isVisible())
-        keep();
+        keepLater_.start();
     return QObject::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 class QSettings;
 class QWidget;
@@ -15,6 +16,7 @@ namespace tolvane::gui {
 class WindowPlace : public QObject {
 public:
     WindowPlace(QWidget* window, QSettings& settings, const QString& key);
+    ~WindowPlace() override;
 
     // Moves the window (and sizes it, when it can be sized) where it was
     // last, if that place lies on a screen there is now; says whether it did.
@@ -28,16 +30,21 @@ public:
 
     // The key the main window keeps its place under.
     static constexpr const char* kMainWindow = "MainWindow";
+    // How long the window stays where it is before that is kept; a quit keeps it at once.
+    static constexpr int kKeepAfterMs = 1000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void keep();
+    // What waits to be kept, now.
+    void keepNow();
 
     QWidget* window_;
     QSettings& settings_;
     QString key_;
+    QTimer keepLater_;
 };
 
 }  // namespace tolvane::gui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTest>
@@ -83,6 +84,25 @@ TEST_F(WindowPlacesTest, WindowsOpenWhereTheyWereLast) {
     const QPoint unplaced = elsewhere.pos();
     EXPECT_FALSE((new WindowPlace(&elsewhere, settings, kBoardKey))->restore(screens));
     EXPECT_EQ(elsewhere.pos(), unplaced);
+}
+
+// A drag moves a window many times, and a start moves it before its first paint: the settings
+// file is written once the window has come to rest, or when it goes.
+TEST_F(WindowPlacesTest, APlaceIsKeptOnceTheWindowRestsOrGoes) {
+    const QString position = QStringLiteral("windows/%1/position").arg(kChartKey);
+    {
+        QMainWindow chart;
+        new WindowPlace(&chart, settings, kChartKey);
+        chart.show();
+        for (int x : {10, 20, 30}) chart.move(x, 40);
+        QApplication::processEvents();
+        EXPECT_FALSE(settings.contains(position)) << "kept while it moves";
+        QTRY_COMPARE_WITH_TIMEOUT(settings.value(position).toPoint(), QPoint(30, 40),
+                                  WindowPlace::kKeepAfterMs * 3);
+        chart.move(70, 80);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(settings.value(position).toPoint(), QPoint(70, 80)) << "closed before it rested";
 }
 
 TEST(BoardWindowLayoutTest, ItIsAWindowAndNarrowItStacksItsPanels) {
