@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "model/numbers.h"
 #include "model/step_line.h"
@@ -157,10 +158,18 @@ void BoardView::paintEvent(QPaintEvent* event) {
                                QRectF(QPointF(band.topLeft()) * dpr, QSizeF(band.size()) * dpr));
         }
     painter.setRenderHint(QPainter::Antialiasing);
+    // Horns that stand alike are drawn once and copied: at start all twelve stand in the middle.
+    std::array<bool, kChannels> due{};
+    std::array<int, kMaxPosition + 1> standing{};
     for (int ch = 0; ch < kChannels; ++ch) {
-        const QRectF cell = cellRect(grid, ch);
-        if (event->rect().intersects(cell.toAlignedRect())) paintHorn(painter, cell, ch, fontPixels);
+        due[ch] = event->rect().intersects(cellRect(grid, ch).toAlignedRect());
+        if (due[ch]) ++standing[shown_[ch]];
     }
+    std::map<int, QPixmap> copies;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (due[ch])
+            paintHorn(painter, cellRect(grid, ch), ch, fontPixels,
+                      standing[shown_[ch]] > 1 ? &copies[shown_[ch]] : nullptr);
 }
 
 namespace {
@@ -286,13 +295,31 @@ const std::vector<BoardView::HornPiece>& BoardView::hornFor(double r) const {
     return horn_;
 }
 
-void BoardView::paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const {
+void BoardView::paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels,
+                          QPixmap* copy) const {
     const Dial d = dialIn(cell, fontPixels);
-    painter.save();
-    painter.translate(d.centre);
-    painter.rotate(shownAngle(channel));
-    for (const HornPiece& piece : hornFor(d.r)) painter.fillPath(piece.shape, piece.colour);
-    painter.restore();
+    if (!copy) {
+        painter.save();
+        painter.translate(d.centre);
+        painter.rotate(shownAngle(channel));
+        for (const HornPiece& piece : hornFor(d.r)) painter.fillPath(piece.shape, piece.colour);
+        painter.restore();
+    } else {
+        // A square about the hub that the horn stays within at any angle, with room for its edge.
+        const double half = std::ceil(d.r * 0.81) + 2;
+        if (copy->isNull()) {
+            const qreal dpr = painter.device()->devicePixelRatioF();
+            *copy = QPixmap(QSizeF(2 * half * dpr, 2 * half * dpr).toSize());
+            copy->setDevicePixelRatio(dpr);
+            copy->fill(Qt::transparent);
+            QPainter horn(copy);
+            horn.setRenderHint(QPainter::Antialiasing);
+            horn.translate(half, half);
+            horn.rotate(shownAngle(channel));
+            for (const HornPiece& piece : hornFor(d.r)) horn.fillPath(piece.shape, piece.colour);
+        }
+        painter.drawPixmap(QPointF(std::round(d.centre.x() - half), std::round(d.centre.y() - half)), *copy);
+    }
 
     QFont font = painter.font();
     font.setPixelSize(int(fontPixels));

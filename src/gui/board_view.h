@@ -53,7 +53,9 @@ private:
     // What stays while the horn moves (card, dial, sweep, ticks, caption), and what moves.
     void paintCard(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
     void paintCaption(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
-    void paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels) const;
+    // Into `copy` first when it is given, drawn once for the horns that stand alike, then copied.
+    void paintHorn(QPainter& painter, const QRectF& cell, int channel, double fontPixels,
+                   QPixmap* copy = nullptr) const;
     QRectF cellRect(const Grid& grid, int channel) const;
     QString describe() const;
     struct HornPiece {

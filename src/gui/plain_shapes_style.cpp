@@ -291,6 +291,31 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                   option->state & State_HasFocus ? pal.color(QPalette::Highlight) : outline);
         return;
     }
+    // The chart's legend alone has two dozen: a square box, not Fusion's gradient filled one.
+    if (element == PE_IndicatorCheckBox) {
+        const QPalette& pal = option->palette;
+        const bool enabled = option->state & State_Enabled;
+        const QRect& r = option->rect;
+        const QColor base = enabled ? pal.color(QPalette::Base) : pal.color(QPalette::Window);
+        painter->fillRect(r.adjusted(1, 1, -1, -1), option->state & State_Sunken ? base.darker(110) : base);
+        const QColor outline = pal.color(QPalette::Window).darker(enabled ? 150 : 125);
+        frameRect(painter, r, option->state & State_HasFocus ? pal.color(QPalette::Highlight) : outline);
+        const QColor ink = pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+        const QRectF mark = QRectF(r).adjusted(3, 3, -3, -3);
+        if (option->state & State_NoChange) {
+            painter->fillRect(QRectF(mark.left(), mark.center().y() - 1, mark.width(), 2), ink);
+        } else if (option->state & State_On) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF tick[] = {{mark.left(), mark.center().y()},
+                                    {mark.left() + mark.width() * 0.38, mark.bottom() - 0.5},
+                                    {mark.right(), mark.top() + 0.5}};
+            painter->drawPolyline(tick, 3);
+            painter->restore();
+        }
+        return;
+    }
     // Fusion draws these as lines, which Qt spreads over its thread pool as soon as a tool bar shows.
     if (element == PE_IndicatorToolBarSeparator) {
         const QRect& r = option->rect;

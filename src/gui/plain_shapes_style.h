@@ -5,7 +5,7 @@
 namespace tolvane::gui {
 
 // The application's style, but sliders, scroll bars, group box frames, push
-// buttons, tool bars and progress bars drawn as plain rectangles. Qt spreads every
+// buttons, check boxes, tool bars and progress bars drawn as plain rectangles. Qt spreads every
 // antialiased fill of more than about a hundred rows over its thread pool; the
 // tall rounded shapes of Fusion's sliders and frames took ten times as long
 // that way as one thread needs, most of the window's first painting.
