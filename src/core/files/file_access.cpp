@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <climits>
@@ -229,7 +230,16 @@ FileResult writeStream(int fd, std::string_view bytes, std::optional<Millisecond
 }
 
 void noteInheritedDescriptors() {
-    for (int fd = 0; fd < kNotedDescriptors; ++fd) inheritedDescriptors[fd] = ::fcntl(fd, F_GETFD) != -1;
+    // One call asks after all of them, not one each: poll marks a number that is no open file.
+    static std::array<pollfd, kNotedDescriptors> asked;
+    for (int fd = 0; fd < kNotedDescriptors; ++fd) asked[fd] = {fd, 0, 0};
+    if (::poll(asked.data(), asked.size(), 0) >= 0) {
+        for (int fd = 0; fd < kNotedDescriptors; ++fd)
+            inheritedDescriptors[fd] = !(asked[fd].revents & POLLNVAL);
+    } else {
+        // Fewer descriptors allowed than asked after.
+        for (int fd = 0; fd < kNotedDescriptors; ++fd) inheritedDescriptors[fd] = ::fcntl(fd, F_GETFD) != -1;
+    }
     descriptorsNoted = true;
 }
 
