@@ -211,6 +211,8 @@ int main(int argc, char** argv) {
     std::printf("  %-14s  %7.1f ms  %7.1f ms  %8ld KiB  %7ld\n",
                 std::filesystem::path(program.command[0]).filename().c_str(), pm, pc, pk, pt);
     std::printf("  ratio           %7.2f x   %7.2f x   %8.2f x\n", pm / bm, pc / bc, double(pk) / double(bk));
-    std::printf("  wall ratio of each pair: %.2f to %.2f x\n", low, high);
+    // Each pair ran back to back: its ratio is the one a machine whose load drifts during a run disturbs
+    // least.
+    std::printf("  wall ratio of each pair: median %.2f x, %.2f to %.2f x\n", median(ratios), low, high);
     return 0;
 }

@@ -362,8 +362,6 @@ void MainWindow::buildManualPanel(QWidget* client) {
 
     constexpr int kColumn = 42;
     constexpr int kLeft = 6;
-    QFont small = man->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
     // "-63.5 °" has to fit a channel's width.
     QFont angleFont = man->font();
     angleFont.setPointSizeF(angleFont.pointSizeF() * 0.8);
@@ -375,7 +373,6 @@ void MainWindow::buildManualPanel(QWidget* client) {
         caption->setObjectName(indexedName("CWSlide1Caption", c));
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(x, 46, kColumn, 18);
-        caption->setFont(small);
         // The robot's name of the channel, under the caption that keeps its text.
         QLabel* name = label(man, form_.ChannelNames[c], "ChannelName", x - 2, 62, kColumn + 4, 14);
         name->setObjectName(indexedName("ChannelName", c));
@@ -416,7 +413,6 @@ void MainWindow::buildManualPanel(QWidget* client) {
         offset->setObjectName(indexedName("Text1", c));
         offset->setGeometry(x + 1, 336, kColumn - 2, 22);
         offset->setAlignment(Qt::AlignCenter);
-        offset->setFont(small);
         offset->setTextMargins(0, 0, 0, 0);
         offset->setAccessibleName(channel + "offset");
         bindTextBox(offset, form_.Text1[c]);
