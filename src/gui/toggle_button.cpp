@@ -9,15 +9,19 @@ ToggleButton::ToggleButton(QWidget* parent) : QPushButton(parent) { setCheckable
 
 void ToggleButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     // Disabled, it still shows that it is on (a dialog is open, a transfer runs), only paler.
     const bool on = isChecked();
     const QColor fill = on ? (isEnabled() ? kOnColor : kOnColor.lighter(135))
                            : (isEnabled() ? QColor(0xe6, 0xe6, 0xe6) : QColor(0xf0, 0xf0, 0xf0));
     const QColor edge = on ? QColor(0x2a, 0x7a, 0x40) : QColor(0x7a, 0x7a, 0x7a);
-    painter.setPen(QPen(isDown() ? edge.darker(130) : edge, 1));
-    painter.setBrush(isDown() ? fill.darker(110) : fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    // Square as the other buttons: solid rectangles, which Qt fills without antialiasing.
+    const QRect r = rect();
+    painter.fillRect(r.adjusted(1, 1, -1, -1), isDown() ? fill.darker(110) : fill);
+    const QColor frame = isDown() ? edge.darker(130) : edge;
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), frame);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), frame);
     painter.setPen(on             ? QColor(Qt::white)
                    : !isEnabled() ? QColor(0x9a, 0x9a, 0x9a)
                                   : palette().color(QPalette::ButtonText));
