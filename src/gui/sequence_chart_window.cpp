@@ -333,7 +333,8 @@ bool SequenceChartWindow::shown() const { return dock_ ? !dock_->isHidden() : is
 void SequenceChartWindow::dockIn(QDockWidget* dock) {
     dock_ = dock;
     setWindowFlags(Qt::Widget);
-    // Put in the dock when it first shows: set in a hidden dock, it would be laid out and styled at start.
+    // Put in the dock when it first shows, if the dock's owner has not done so: set in a hidden dock,
+    // it would be laid out and styled at start.
     hide();
     dock_->setWindowTitle(windowTitle());
     setAccessibleName(windowTitle());
