@@ -14,12 +14,13 @@ namespace tolvane::gui {
 
 namespace {
 
-// Only solid, axis-aligned rectangles: Qt fills those directly, without spans.
-void frameRect(QPainter* painter, const QRect& r, const QColor& colour) {
-    painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
-    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
-    painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
-    painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+// A push button's or check box's edge: the highlight while it has the focus.
+void controlFrame(QPainter* painter, const QStyleOption* option) {
+    const QPalette& pal = option->palette;
+    const QColor outline =
+        pal.color(QPalette::Window).darker(option->state & QStyle::State_Enabled ? 150 : 125);
+    frameRect(painter, option->rect,
+              option->state & QStyle::State_HasFocus ? pal.color(QPalette::Highlight) : outline);
 }
 
 void paintSlider(const QStyle* style, const QStyleOptionSlider* s, QPainter* painter, const QWidget* widget) {
@@ -220,6 +221,13 @@ void paintScrollBar(const QStyle* style, const QStyleOptionSlider* s, QPainter* 
 
 }  // namespace
 
+void frameRect(QPainter* painter, const QRect& r, const QColor& colour) {
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+}
+
 void fillInBands(QPainter& painter, const QRect& rect, const QColor& colour) {
     // Qt fills on its thread pool from about a hundred rows on, for fills it
     // does not copy straight (translucent colours, antialiasing, transforms).
@@ -286,9 +294,7 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         else if (enabled && option->state & State_MouseOver)
             face = face.lighter(104);
         painter->fillRect(option->rect.adjusted(1, 1, -1, -1), face);
-        const QColor outline = pal.color(QPalette::Window).darker(enabled ? 150 : 125);
-        frameRect(painter, option->rect,
-                  option->state & State_HasFocus ? pal.color(QPalette::Highlight) : outline);
+        controlFrame(painter, option);
         return;
     }
     // The chart's legend alone has two dozen: a square box, not Fusion's gradient filled one.
@@ -298,8 +304,7 @@ void PlainShapesStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         const QRect& r = option->rect;
         const QColor base = enabled ? pal.color(QPalette::Base) : pal.color(QPalette::Window);
         painter->fillRect(r.adjusted(1, 1, -1, -1), option->state & State_Sunken ? base.darker(110) : base);
-        const QColor outline = pal.color(QPalette::Window).darker(enabled ? 150 : 125);
-        frameRect(painter, r, option->state & State_HasFocus ? pal.color(QPalette::Highlight) : outline);
+        controlFrame(painter, option);
         const QColor ink = pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
         const QRectF mark = QRectF(r).adjusted(3, 3, -3, -3);
         if (option->state & State_NoChange) {

@@ -33,6 +33,10 @@ public:
     static void install();
 };
 
+// A frame of one pixel just inside `r`, as solid, axis-aligned rectangles: Qt
+// fills those directly, without spans.
+void frameRect(QPainter* painter, const QRect& r, const QColor& colour);
+
 // Fills `rect` in bands of at most 64 rows: Qt hands a fill of more rows to its
 // thread pool and waits for it, which costs far more than the fill.
 void fillInBands(QPainter& painter, const QRect& rect, const QColor& colour);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "gui/plain_shapes_style.h"
+
 namespace tolvane::gui {
 
 ToggleButton::ToggleButton(QWidget* parent) : QPushButton(parent) { setCheckable(true); }
@@ -14,14 +16,10 @@ void ToggleButton::paintEvent(QPaintEvent*) {
     const QColor fill = on ? (isEnabled() ? kOnColor : kOnColor.lighter(135))
                            : (isEnabled() ? QColor(0xe6, 0xe6, 0xe6) : QColor(0xf0, 0xf0, 0xf0));
     const QColor edge = on ? QColor(0x2a, 0x7a, 0x40) : QColor(0x7a, 0x7a, 0x7a);
-    // Square as the other buttons: solid rectangles, which Qt fills without antialiasing.
+    // Square as the other buttons.
     const QRect r = rect();
     painter.fillRect(r.adjusted(1, 1, -1, -1), isDown() ? fill.darker(110) : fill);
-    const QColor frame = isDown() ? edge.darker(130) : edge;
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), frame);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), frame);
+    frameRect(&painter, r, isDown() ? edge.darker(130) : edge);
     painter.setPen(on             ? QColor(Qt::white)
                    : !isEnabled() ? QColor(0x9a, 0x9a, 0x9a)
                                   : palette().color(QPalette::ButtonText));
