@@ -95,6 +95,7 @@ int main(int argc, char* argv[]) {
     tolvane::gui::FontWarmUp fonts;
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);
+    fonts.fillDatabase();
     QApplication::setApplicationName("Tolvane");
     // Settings go to ~/.config/tolvane/Tolvane.conf.
     QApplication::setOrganizationName("tolvane");
@@ -130,7 +131,6 @@ int main(int argc, char* argv[]) {
     tolvane::Platform platform{messages, fileDialog, line,      timer,    pump,
                                regional, clipboard,  questions, autosave, autosaveTimer};
 
-    fonts.wait();
     tolvane::Form1 form(platform);
     form.onEndProgram = [] { QCoreApplication::exit(0); };
     // A lost device is opened again once it is back; the simulated board is no device to watch.
