@@ -16,7 +16,9 @@ FontWarmUp::FontWarmUp() {
         thread_ = std::thread([this, init] { run(init); });
 }
 
-FontWarmUp::~FontWarmUp() {
+FontWarmUp::~FontWarmUp() { finish(); }
+
+void FontWarmUp::finish() {
     if (!thread_.joinable()) return;
     {
         const std::lock_guard lock(mutex_);

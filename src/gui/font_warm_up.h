@@ -21,6 +21,8 @@ public:
     // Once the application exists: returns when the configuration is read, and
     // the thread goes on to fill the font database. Call it before the first widget.
     void fillDatabase();
+    // Returns once the thread is done, or stops it before it fills the database.
+    void finish();
 
 private:
     enum class Next { Wait, Fill, Stop };

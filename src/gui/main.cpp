@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <cerrno>
@@ -96,6 +97,8 @@ int main(int argc, char* argv[]) {
     // Qt takes its own options (-platform, -style) out of the arguments first.
     QApplication app(argc, argv);
     fonts.fillDatabase();
+    // Done before the application goes, whatever way the run ends: the thread reads its font database.
+    const auto fontsDone = qScopeGuard([&fonts] { fonts.finish(); });
     QApplication::setApplicationName("Tolvane");
     // Settings go to ~/.config/tolvane/Tolvane.conf.
     QApplication::setOrganizationName("tolvane");

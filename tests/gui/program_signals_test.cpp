@@ -90,5 +90,21 @@ TEST(ProgramSignalsTest, HelpThatCannotBeWrittenIsNoSuccess) {
     }
 }
 
+// Refused at its arguments, the program ends at once, while the font thread may still be reading
+// the application's font database: it must end as a refusal every time, never in a crash.
+TEST(ProgramSignalsTest, ARunRefusedAtItsArgumentsEndsAsARefusalEveryTime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (int run = 0; run < 25; ++run) {
+        SCOPED_TRACE(run);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(TOLVANE_PROGRAM, {QStringLiteral("--no-such-option")});
+        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(program.exitCode(), 2);
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::test
