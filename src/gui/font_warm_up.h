@@ -8,9 +8,8 @@ namespace tolvane::gui {
 
 // Reads the system's font configuration on a thread of its own while the
 // application connects to the display, which is mostly waiting, and then
-// Qt's font database while the window is built: the first text laid out
-// would otherwise do both, a third of the time to the first paint. The fonts
-// found are the same either way.
+// fills Qt's font database while the window is built: the first text laid out
+// would otherwise wait for both. The fonts found are the same either way.
 class FontWarmUp {
 public:
     FontWarmUp();
