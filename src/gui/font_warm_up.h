@@ -1,7 +1,5 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace tolvane::gui {
@@ -13,24 +11,17 @@ namespace tolvane::gui {
 class FontWarmUp {
 public:
     FontWarmUp();
-    ~FontWarmUp();
+    ~FontWarmUp() { finish(); }
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
 
     // Once the application exists: returns when the configuration is read, and
-    // the thread goes on to fill the font database. Call it before the first widget.
+    // a thread goes on to fill the font database. Call it before the first widget.
     void fillDatabase();
-    // Returns once the thread is done, or stops it before it fills the database.
+    // Returns once the thread is done.
     void finish();
 
 private:
-    enum class Next { Wait, Fill, Stop };
-    void run(int (*init)());
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool configurationRead_ = false;
-    Next next_ = Next::Wait;
     std::thread thread_;
 };
 
